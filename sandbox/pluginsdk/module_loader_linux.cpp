@@ -1,0 +1,25 @@
+#include <dlfcn.h>
+
+#include "sandbox/pluginsdk/module_loader.hpp"
+
+namespace sandbox {
+
+void* OpenModule(const std::string& path, std::string& error) {
+    // RTLD_LOCAL: a plugin's symbols must not leak into the host or into other plugins.
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* reason = dlerror();
+        error = reason != nullptr ? reason : "unknown error";
+    }
+    return module;
+}
+
+void* ModuleSymbol(void* module, const char* name) {
+    return dlsym(module, name);
+}
+
+void CloseModule(void* module) {
+    dlclose(module);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,160 @@
+// The module as the host first meets it: the export record, the export table, getPlugin and deleteMe.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/export_record.hpp"
+#include "plugin/brawlmix1.hpp"
+#include "sandbox/pluginsdk/host.hpp"
+
+namespace {
+
+using BakkesMod::Plugin::BakkesModPlugin;
+using BakkesMod::Plugin::ExportRecord;
+using PluginHandle = std::shared_ptr<BakkesModPlugin>;
+
+class Module : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_ = dlopen(BRAWLMIX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module_, nullptr) << dlerror();
+        getPlugin_ = reinterpret_cast<PluginHandle* (*)()>(dlsym(module_, "getPlugin"));
+        deleteMe_ = reinterpret_cast<void (*)()>(dlsym(module_, "deleteMe"));
+        ASSERT_NE(getPlugin_, nullptr);
+        ASSERT_NE(deleteMe_, nullptr);
+    }
+    void TearDown() override {
+        if (module_ != nullptr) {
+            deleteMe_();
+            dlclose(module_);
+        }
+    }
+
+    void* module_ = nullptr;
+    PluginHandle* (*getPlugin_)() = nullptr;
+    void (*deleteMe_)() = nullptr;
+};
+
+template <typename T>
+T BytesAt(const unsigned char* bytes, std::size_t offset) {
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof(T));
+    return value;
+}
+
+TEST_F(Module, ExportRecordBytes) {
+    const auto* bytes = static_cast<const unsigned char*>(dlsym(module_, "exports"));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(BytesAt<std::int32_t>(bytes, 0), 95);
+    EXPECT_EQ(BytesAt<std::uint32_t>(bytes, 4), 0u);
+    EXPECT_STREQ(BytesAt<const char*>(bytes, 8), "plugin/brawlmix1.cpp");
+    EXPECT_STREQ(BytesAt<const char*>(bytes, 16), "Brawlmix1");
+    EXPECT_STREQ(BytesAt<const char*>(bytes, 24), "Brawl mix");
+    EXPECT_STREQ(BytesAt<const char*>(bytes, 32), "1.2.0.81");
+    EXPECT_EQ(BytesAt<std::int32_t>(bytes, 40), 1);
+    EXPECT_EQ(BytesAt<std::uint32_t>(bytes, 44), 0u);
+    EXPECT_EQ(BytesAt<void*>(bytes, 48), dlsym(module_, "getPlugin"));
+    EXPECT_EQ(BytesAt<void*>(bytes, 56), dlsym(module_, "deleteMe"));
+}
+
+TEST_F(Module, ExportsOnlyTheHostsEntryPointsAndPluginBase) {
+    EXPECT_NE(dlsym(module_, "_ZN9BakkesMod6Plugin15BakkesModPlugin6onLoadEv"), nullptr);
+    EXPECT_NE(dlsym(module_, "_ZTVN9BakkesMod6Plugin15BakkesModPluginE"), nullptr);
+    // The plugin's own class and the Dear ImGui linked into it stay inside.
+    EXPECT_EQ(dlsym(module_, "_ZN9Brawlmix1C1Ev"), nullptr);
+    EXPECT_EQ(dlsym(module_, "_ZN9Brawlmix16onLoadEv"), nullptr);
+    EXPECT_EQ(dlsym(module_, "_ZN5ImGui17SetCurrentContextEP12ImGuiContext"), nullptr);
+    EXPECT_EQ(dlsym(module_, "GImGui"), nullptr);
+}
+
+TEST_F(Module, GetPluginReturnsTheModulesOneHandle) {
+    PluginHandle* first = getPlugin_();
+    ASSERT_TRUE(*first);
+    BakkesModPlugin* object = first->get();
+    PluginHandle* second = getPlugin_();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->get(), object);
+    EXPECT_EQ(first->use_count(), 1);
+}
+
+TEST_F(Module, NewPluginIsFreshAndComplete) {
+    auto* plugin = static_cast<Brawlmix1*>(getPlugin_()->get());
+    EXPECT_FALSE(plugin->tablesVerified);
+    EXPECT_EQ(plugin->randomGenerator, nullptr);
+    EXPECT_EQ(plugin->managerHandle, nullptr);
+    EXPECT_EQ(plugin->gameHandle, nullptr);
+    EXPECT_EQ(plugin->catalogue.internalNames[0], "BallSpring");
+    EXPECT_EQ(plugin->catalogue.displayNames[10], "Tornado");
+}
+
+TEST_F(Module, DeleteMeWithoutAPluginDoesNothing) {
+    deleteMe_();
+    deleteMe_();
+    PluginHandle* handle = getPlugin_();
+    EXPECT_TRUE(*handle);
+    deleteMe_();
+    EXPECT_FALSE(*handle);
+    deleteMe_();
+    EXPECT_FALSE(*handle);
+}
+
+TEST_F(Module, GetPluginAfterDeleteMeCreatesANewPlugin) {
+    auto* first = static_cast<Brawlmix1*>(getPlugin_()->get());
+    first->tablesVerified = true;
+    std::weak_ptr<BakkesModPlugin> firstAlive = *getPlugin_();
+    deleteMe_();
+    EXPECT_TRUE(firstAlive.expired());
+
+    auto* second = static_cast<Brawlmix1*>(getPlugin_()->get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->tablesVerified);
+    EXPECT_EQ(second->randomGenerator, nullptr);
+    EXPECT_EQ(second->catalogue.internalNames[6], "Powerhitter");
+}
+
+TEST_F(Module, ACopiedHandleKeepsThePluginPastDeleteMe) {
+    PluginHandle* handle = getPlugin_();
+    PluginHandle copy = *handle;
+    auto* plugin = static_cast<Brawlmix1*>(copy.get());
+    // Members only the complete type owns: they go only if the object dies as a Brawlmix1.
+    plugin->randomGenerator = std::make_shared<std::mt19937>();
+    std::weak_ptr<std::mt19937> generator = plugin->randomGenerator;
+    auto manager = std::make_shared<int>(0);
+    plugin->managerHandle = std::shared_ptr<CVarManagerWrapper>(manager, nullptr);
+
+    deleteMe_();
+    EXPECT_FALSE(*handle);
+    EXPECT_FALSE(generator.expired());
+    EXPECT_EQ(manager.use_count(), 2);
+
+    copy.reset();
+    EXPECT_TRUE(generator.expired());
+    EXPECT_EQ(manager.use_count(), 1);
+}
+
+TEST(HostLoad, HandsThePluginItsHandlesAndFindsItsSettingsWindow) {
+    sandbox::Host host;
+    ASSERT_TRUE(host.loadPlugin(BRAWLMIX_MODULE_PATH));
+    ASSERT_NE(host.plugin(), nullptr);
+    EXPECT_NE(host.plugin()->managerHandle, nullptr);
+    EXPECT_NE(host.plugin()->gameHandle, nullptr);
+    // Through run-time type information, from the handle to the first base.
+    auto* window = host.settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getSettingsTitle(), "Brawl Mix");
+    EXPECT_EQ(host.pluginHandleAddress()->get(), host.plugin());
+    host.unloadPlugin();
+    EXPECT_FALSE(host.pluginLoaded());
+    EXPECT_EQ(host.plugin(), nullptr);
+}
+
+TEST(HostLoad, RefusesAModuleThatIsNotAPlugin) {
+    sandbox::Host host;
+    EXPECT_FALSE(host.loadPlugin("/nonexistent/libbrawlmix.so"));
+    EXPECT_FALSE(host.pluginLoaded());
+    EXPECT_EQ(host.consoleLineCount(), 1u);
+}
+
+}  // namespace

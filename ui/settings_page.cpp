@@ -1,0 +1,65 @@
+// The settings page: two columns of eleven switches, one per item and team, drawn afresh every frame
+// from the console variables.
+
+#include <imgui.h>
+
+#include "host/cvar.hpp"
+#include "plugin/brawlmix1.hpp"
+
+namespace {
+
+// Draws the switches of one team; false when a variable is missing, which ends the page for the frame.
+bool drawTeamColumn(CVarManagerWrapper& manager, const ItemCatalogue& catalogue, TeamSide side) {
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        CVarWrapper variable = manager.getCvar(catalogue.variableName(side, item));
+        if (!variable) {
+            return false;
+        }
+        const bool enabled = variable.getBoolValue();
+        std::string label = catalogue.displayNames[static_cast<std::size_t>(item)];
+        if (side == TeamSide::Orange) {
+            // Same visible text as the blue switch, a different identity.
+            label += "##orange";
+        }
+        if (ImGui::Selectable(label.c_str(), enabled)) {
+            variable.setValue(std::to_string(static_cast<int>(!enabled)));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void Brawlmix1::drawSettingsPage() {
+    ImGui::Columns(2);
+    ImGui::TextUnformatted("Blue team items");
+    ImGui::NextColumn();
+    ImGui::TextUnformatted("Orange team items");
+    ImGui::Columns(1);
+    if (!tablesVerified) {
+        ImGui::TextUnformatted("Something went wrong. Try reloading the plugin or rebooting the game");
+    }
+    ImGui::Separator();
+    ImGui::Columns(2);
+    if (!drawTeamColumn(*managerHandle, catalogue, TeamSide::Blue)) {
+        return;
+    }
+    ImGui::NextColumn();
+    if (!drawTeamColumn(*managerHandle, catalogue, TeamSide::Orange)) {
+        return;
+    }
+    ImGui::Columns(1);
+    ImGui::Separator();
+    ImGui::TextUnformatted(
+        "Commissioned by a player of the power-up mode who wanted to pick the items per team.");
+    ImGui::TextUnformatted(
+        "Made by the Brawl Mix developers; ask them on the project's issue tracker for custom plugins.");
+}
+
+std::string Brawlmix1::getSettingsTitle() {
+    return "Brawl Mix";
+}
+
+void Brawlmix1::adoptUiContext(std::uintptr_t context) {
+    ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
+}
