@@ -1,0 +1,41 @@
+#pragma once
+// The random choice of one enabled item: the generator, the choice of a position with equal chance,
+// and the item at that position.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "plugin/item_catalogue.hpp"
+#include "selection/team_item_list.hpp"
+
+// A new MT19937 seeded with one value of the system's nondeterministic random source.
+std::shared_ptr<std::mt19937> CreateRandomGenerator();
+
+// A position from 0 to n - 1 with equal chance for each, n >= 1. `generator()` yields 32-bit values and
+// is called only when n >= 2: once, and once more for each value it discards, the top 2^32 mod n of the
+// range, which would favour the low positions.
+template <typename Generator>
+std::uint32_t ChoosePosition(std::uint32_t n, Generator& generator) {
+    if (n == 1) {
+        return 0;
+    }
+    constexpr std::uint32_t Largest = 4294967295u;
+    for (;;) {
+        const auto x = static_cast<std::uint32_t>(generator());
+        if (x / n < Largest / n || Largest % n == n - 1) {
+            return x % n;
+        }
+    }
+}
+
+// The internal name of the item at a random position of `items`, or "" when it is empty.
+template <typename Generator>
+std::string ChooseItem(const TeamItemList& items, Generator& generator, const ItemCatalogue& catalogue) {
+    if (items.empty()) {
+        return {};
+    }
+    const std::uint32_t position = ChoosePosition(static_cast<std::uint32_t>(items.size()), generator);
+    return catalogue.internalNames[static_cast<std::size_t>(items[position])];
+}

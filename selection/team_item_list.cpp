@@ -1,0 +1,39 @@
+#include "selection/team_item_list.hpp"
+
+#include <algorithm>
+
+namespace {
+
+// Created empty at module load, before the host can create the plugin object.
+constinit TeamItemLists moduleItemLists;
+
+}  // namespace
+
+void TeamItemLists::update(TeamSide side, ItemIndex item, bool enabled) {
+    std::lock_guard lock(mutex);
+    TeamItemList& list = listOf(side);
+    const auto found = std::find(list.begin(), list.end(), item);
+    if (enabled && found == list.end()) {
+        list.push_back(item);
+    } else if (!enabled && found != list.end()) {
+        list.erase(found);
+    }
+}
+
+TeamItemList TeamItemLists::copy(TeamSide side) const {
+    std::lock_guard lock(mutex);
+    return side == TeamSide::Blue ? BlueItemList : OrangeItemList;
+}
+
+TeamItemList& TeamItemLists::listOf(TeamSide side) {
+    return side == TeamSide::Blue ? BlueItemList : OrangeItemList;
+}
+
+TeamItemLists& ModuleItemLists() {
+    return moduleItemLists;
+}
+
+// `variable` is the callback's own copy of the host's handle, released on return.
+void onItemVariableChanged::operator()(std::string, CVarWrapper variable) const {
+    lists->update(side, item, variable.getBoolValue());
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The items enabled for each team, kept in step with the 22 item variables by their value-changed
+// callbacks, and the callback itself.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/cvar.hpp"
+#include "plugin/item_catalogue.hpp"
+
+// The enabled items of one team in the order they were first enabled; each item at most once.
+using TeamItemList = std::vector<ItemIndex>;
+
+// Both teams' lists. Value-changed callbacks may run on the host's render thread while item grants run
+// on the game thread, so one lock guards both lists; it is held only to change or copy one.
+class TeamItemLists {
+public:
+    // Enabled: append the item unless the side's list holds it already. Disabled: remove it.
+    void update(TeamSide side, ItemIndex item, bool enabled);
+    // The side's list as it stands, front to back.
+    TeamItemList copy(TeamSide side) const;
+
+private:
+    TeamItemList& listOf(TeamSide side);
+
+    mutable std::mutex mutex;
+    TeamItemList BlueItemList;
+    TeamItemList OrangeItemList;
+};
+
+// The module's lists: empty when the module is loaded, they outlive every plugin object.
+TeamItemLists& ModuleItemLists();
+
+// Value-changed callback of one item variable. The host passes the old value text, which does not
+// matter: the variable's current value decides. Calling it with the variable right after attaching
+// brings the list in line with a value the variable already holds.
+struct onItemVariableChanged {
+    ItemIndex item;
+    TeamSide side;
+    TeamItemLists* lists = &ModuleItemLists();
+
+    void operator()(std::string oldValue, CVarWrapper variable) const;
+};

@@ -1,0 +1,150 @@
+// The random item choice: the acceptance rule for generator values, the item at the chosen position,
+// the plugin's draw per team, and the generator it relies on.
+
+#include "selection/random_item_choice.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "plugin/brawlmix1.hpp"
+
+namespace {
+
+// Yields the given values in order; taking more than given fails the test.
+struct FixedValues {
+    std::uint32_t operator()() { return values.at(taken++); }
+
+    std::vector<std::uint32_t> values;
+    std::size_t taken = 0;
+};
+
+struct PositionCase {
+    std::uint32_t n;
+    std::vector<std::uint32_t> values;
+    std::uint32_t position;
+    std::size_t taken;
+};
+
+const PositionCase PositionCases[] = {
+    {1, {}, 0, 0},
+    // Two divides 2^32: nothing is discarded, the parity decides.
+    {2, {0}, 0, 1},
+    {2, {4294967294}, 0, 1},
+    {2, {4294967295}, 1, 1},
+    {4, {4294967295}, 3, 1},
+    // Three: only the very top value is discarded.
+    {3, {4294967294}, 2, 1},
+    {3, {4294967295, 4294967294}, 2, 2},
+    {3, {4294967295, 4294967295, 4}, 1, 3},
+    // Seven: the top four values are discarded.
+    {7, {4294967291}, 6, 1},
+    {7, {4294967292, 4294967293, 4294967294, 4294967295, 10}, 3, 5},
+};
+
+TEST(ChoosePosition, DiscardsOnlyTheValuesThatWouldFavourLowPositions) {
+    for (const PositionCase& positionCase : PositionCases) {
+        SCOPED_TRACE(testing::Message() << "n = " << positionCase.n << ", first x = "
+                                        << (positionCase.values.empty() ? 0 : positionCase.values[0]));
+        FixedValues generator{positionCase.values};
+        EXPECT_EQ(ChoosePosition(positionCase.n, generator), positionCase.position);
+        EXPECT_EQ(generator.taken, positionCase.taken);
+    }
+}
+
+TEST(ChooseItem, WalksToTheChosenPosition) {
+    const ItemCatalogue catalogue;
+    const TeamItemList items{4, 9, 5};
+    FixedValues generator{{0, 1, 2, 4294967295, 3}};
+    EXPECT_EQ(ChooseItem(items, generator, catalogue), "BallVelcro");
+    EXPECT_EQ(ChooseItem(items, generator, catalogue), "EnemyBooster");
+    EXPECT_EQ(ChooseItem(items, generator, catalogue), "GrapplingHook");
+    EXPECT_EQ(ChooseItem(items, generator, catalogue), "BallVelcro");
+    EXPECT_EQ(generator.taken, 5u);
+}
+
+TEST(RandomGenerator, IsThePublishedMersenneTwister) {
+    std::mt19937 generator(5489);
+    generator.discard(9999);
+    EXPECT_EQ(generator(), 4123659995u);
+
+    const std::shared_ptr<std::mt19937> created = CreateRandomGenerator();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created.use_count(), 1);
+}
+
+// The plugin's draw from the module's lists, which the fixture empties before and after.
+class PickRandomItem : public testing::Test {
+protected:
+    void SetUp() override {
+        clearLists();
+        plugin.randomGenerator = CreateRandomGenerator();
+        plugin.randomGenerator->seed(20240611);
+    }
+    void TearDown() override { clearLists(); }
+
+    static void enable(TeamSide side, std::initializer_list<ItemIndex> items) {
+        for (ItemIndex item : items) {
+            ModuleItemLists().update(side, item, true);
+        }
+    }
+    static void clearLists() {
+        for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+            for (ItemIndex item = 0; item < ItemCount; ++item) {
+                ModuleItemLists().update(side, item, false);
+            }
+        }
+    }
+
+    Brawlmix1 plugin;
+};
+
+TEST_F(PickRandomItem, TakesAGeneratorValueOnlyWhenThereIsAChoice) {
+    EXPECT_EQ(plugin.pickRandomItem(0), "");
+    const std::mt19937 untouched = *plugin.randomGenerator;
+    EXPECT_EQ(plugin.pickRandomItem(0), "");
+    EXPECT_EQ(*plugin.randomGenerator, untouched);
+
+    enable(TeamSide::Blue, {7});
+    EXPECT_EQ(plugin.pickRandomItem(0), "BallLasso");
+    EXPECT_EQ(*plugin.randomGenerator, untouched);
+
+    enable(TeamSide::Blue, {8});
+    std::mt19937 reference = untouched;
+    const char* expected = reference() % 2 == 0 ? "BallLasso" : "BallFreeze";
+    EXPECT_EQ(plugin.pickRandomItem(0), expected);
+    EXPECT_EQ(*plugin.randomGenerator, reference);
+}
+
+TEST_F(PickRandomItem, TeamZeroReadsBlueAndEveryOtherTeamOrange) {
+    EXPECT_EQ(plugin.pickRandomItem(0), "");
+    EXPECT_EQ(plugin.pickRandomItem(1), "");
+    enable(TeamSide::Blue, {0});
+    enable(TeamSide::Orange, {10});
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "BallSpring"}, {1, "Tornado"}, {255, "Tornado"}};
+    for (const auto& [team, name] : cases) {
+        EXPECT_EQ(plugin.pickRandomItem(team), name) << "team " << team;
+    }
+}
+
+TEST_F(PickRandomItem, GivesEachOfThreeItemsTheSameChance) {
+    constexpr int Picks = 30000;
+    enable(TeamSide::Orange, {1, 2, 3});
+    std::map<std::string, int> counts;
+    for (int pick = 0; pick < Picks; ++pick) {
+        ++counts[plugin.pickRandomItem(1)];
+    }
+    ASSERT_EQ(counts.size(), 3u);
+    double chiSquare = 0;
+    for (const auto& [name, count] : counts) {
+        EXPECT_TRUE(name == "CarSpring" || name == "BallMagnet" || name == "EnemySwapper") << name;
+        const double expected = Picks / 3.0;
+        chiSquare += (count - expected) * (count - expected) / expected;
+    }
+    // The 0.1 % bound for two degrees of freedom; the seed is fixed, so the figure never changes.
+    EXPECT_LT(chiSquare, 13.82);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The team item lists as the item variables' callbacks keep them, alone and while items are drawn.
+
+#include "selection/team_item_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <latch>
+#include <random>
+#include <thread>
+
+#include "plugin/brawlmix1.hpp"
+#include "sandbox/pluginsdk/host.hpp"
+#include "selection/random_item_choice.hpp"
+
+namespace {
+
+constexpr TeamSide Sides[] = {TeamSide::Blue, TeamSide::Orange};
+
+// The 22 item variables registered with the stand-in host, each with its callback attached.
+class ItemVariables {
+public:
+    explicit ItemVariables(TeamItemLists& lists) {
+        CVarManagerWrapper& manager = *host.managerHandle();
+        for (TeamSide side : Sides) {
+            for (ItemIndex item = 0; item < ItemCount; ++item) {
+                CVarWrapper variable = manager.registerCvar(catalogue.variableName(side, item), "0",
+                                                            catalogue.variableDescription(side, item), true,
+                                                            true, 0, true, 1, true);
+                variable.addOnValueChanged(onItemVariableChanged{item, side, &lists});
+            }
+        }
+    }
+
+    void set(TeamSide side, ItemIndex item, const std::string& value) {
+        ASSERT_TRUE(host.setVariable(catalogue.variableName(side, item), value));
+    }
+    bool enabled(TeamSide side, ItemIndex item) const {
+        return host.variableValue(catalogue.variableName(side, item)) == "1";
+    }
+
+    sandbox::Host host;
+    ItemCatalogue catalogue;
+};
+
+struct Report {
+    TeamSide side;
+    ItemIndex item;
+    const char* value;
+};
+
+struct ListCase {
+    const char* name;
+    std::vector<Report> reports;
+    TeamItemList blue;
+    TeamItemList orange;
+};
+
+constexpr TeamSide Blue = TeamSide::Blue;
+constexpr TeamSide Orange = TeamSide::Orange;
+
+const ListCase ListCases[] = {
+    {"order of insertion", {{Blue, 3, "1"}, {Blue, 0, "1"}, {Blue, 7, "1"}}, {3, 0, 7}, {}},
+    {"removal keeps the order", {{Blue, 3, "1"}, {Blue, 0, "1"}, {Blue, 7, "1"}, {Blue, 0, "0"}}, {3, 7}, {}},
+    // The second report's old text is already "1": the item is still held once.
+    {"a repeated true report", {{Blue, 3, "1"}, {Blue, 3, "1"}}, {3}, {}},
+    {"one false report removes it", {{Blue, 3, "1"}, {Blue, 3, "1"}, {Blue, 3, "0"}}, {}, {}},
+    {"false for an absent item", {{Blue, 3, "1"}, {Blue, 5, "0"}}, {3}, {}},
+    {"enabled again goes to the back",
+     {{Blue, 3, "1"}, {Blue, 0, "1"}, {Blue, 3, "0"}, {Blue, 3, "1"}},
+     {0, 3},
+     {}},
+    {"orange reports leave blue alone", {{Orange, 4, "1"}, {Orange, 10, "1"}}, {}, {4, 10}},
+    {"each team its own list",
+     {{Blue, 2, "1"}, {Orange, 2, "1"}, {Orange, 6, "1"}, {Blue, 2, "0"}, {Blue, 6, "1"}},
+     {6},
+     {2, 6}},
+};
+
+TEST(TeamItemLists, FollowTheReportsOfTheItemVariables) {
+    for (const ListCase& listCase : ListCases) {
+        SCOPED_TRACE(listCase.name);
+        TeamItemLists lists;
+        ItemVariables variables(lists);
+        for (const Report& report : listCase.reports) {
+            variables.set(report.side, report.item, report.value);
+        }
+        EXPECT_EQ(lists.copy(Blue), listCase.blue);
+        EXPECT_EQ(lists.copy(Orange), listCase.orange);
+    }
+}
+
+TEST(TeamItemLists, TheCallbackReadsTheVariableNotTheText) {
+    TeamItemLists lists;
+    sandbox::Host host;
+    // No callback attached: the test runs it by hand, as a load does right after attaching.
+    CVarWrapper variable = host.managerHandle()->registerCvar(
+        "rumble_enable_blue_EnemySwapper", "0", "Enables Swapper for blue", true, true, 0, true, 1, true);
+    const onItemVariableChanged callback{3, Blue, &lists};
+
+    host.setVariable("rumble_enable_blue_EnemySwapper", "1");
+    for (const char* text : {"0", "", "1", "not a value"}) {
+        callback(text, variable);
+        EXPECT_EQ(lists.copy(Blue), TeamItemList{3}) << text;
+    }
+    host.setVariable("rumble_enable_blue_EnemySwapper", "0");
+    callback("1", variable);
+    EXPECT_EQ(lists.copy(Blue), TeamItemList{});
+    EXPECT_EQ(lists.copy(Orange), TeamItemList{});
+}
+
+void DisableAll(TeamItemLists& lists) {
+    for (TeamSide side : Sides) {
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            lists.update(side, item, false);
+        }
+    }
+}
+
+// A settings click on the host's render thread while the game thread grants items: the lists end as
+// the variables say, with no item twice.
+TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
+    constexpr int Rounds = 4000;
+    TeamItemLists& lists = ModuleItemLists();
+    DisableAll(lists);
+    ItemVariables variables(lists);
+    Brawlmix1 plugin;
+    plugin.randomGenerator = CreateRandomGenerator();
+
+    std::latch start(2);
+    std::thread toggler([&] {
+        std::mt19937 choices(7);
+        start.arrive_and_wait();
+        for (int round = 0; round < Rounds; ++round) {
+            const TeamSide side = Sides[choices() % 2];
+            const auto item = static_cast<ItemIndex>(choices() % ItemCount);
+            variables.set(side, item, choices() % 2 == 0 ? "1" : "0");
+        }
+    });
+    int unknownNames = 0;
+    std::thread drawer([&] {
+        const auto& names = plugin.catalogue.internalNames;
+        start.arrive_and_wait();
+        for (int round = 0; round < Rounds; ++round) {
+            const std::string name = plugin.pickRandomItem(round % 2 == 0 ? 0 : 255);
+            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+                ++unknownNames;
+            }
+        }
+    });
+    toggler.join();
+    drawer.join();
+
+    EXPECT_EQ(unknownNames, 0);
+    for (TeamSide side : Sides) {
+        TeamItemList expected;
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            if (variables.enabled(side, item)) {
+                expected.push_back(item);
+            }
+        }
+        TeamItemList held = lists.copy(side);
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, expected) << (side == Blue ? "blue" : "orange");
+    }
+    DisableAll(lists);
+}
+
+}  // namespace
