@@ -69,9 +69,10 @@ TEST(RandomGenerator, IsThePublishedMersenneTwister) {
     generator.discard(9999);
     EXPECT_EQ(generator(), 4123659995u);
 
+    // Seeded from the system's source, not left at the default seed (equal only once in 2^32 runs).
     const std::shared_ptr<std::mt19937> created = CreateRandomGenerator();
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created.use_count(), 1);
+    EXPECT_NE(*created, std::mt19937());
 }
 
 // The plugin's draw from the module's lists, which the fixture empties before and after.

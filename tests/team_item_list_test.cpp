@@ -21,12 +21,12 @@ constexpr TeamSide Sides[] = {TeamSide::Blue, TeamSide::Orange};
 class ItemVariables {
 public:
     explicit ItemVariables(TeamItemLists& lists) {
-        CVarManagerWrapper& manager = *host.managerHandle();
+        const std::shared_ptr<CVarManagerWrapper> manager = host.managerHandle();
         for (TeamSide side : Sides) {
             for (ItemIndex item = 0; item < ItemCount; ++item) {
-                CVarWrapper variable = manager.registerCvar(catalogue.variableName(side, item), "0",
-                                                            catalogue.variableDescription(side, item), true,
-                                                            true, 0, true, 1, true);
+                CVarWrapper variable = manager->registerCvar(catalogue.variableName(side, item), "0",
+                                                             catalogue.variableDescription(side, item), true,
+                                                             true, 0, true, 1, true);
                 variable.addOnValueChanged(onItemVariableChanged{item, side, &lists});
             }
         }
