@@ -28,7 +28,9 @@ struct Host::LoadedModule {
     std::shared_ptr<BakkesModPlugin> plugin;
 };
 
-Host::Host() = default;
+Host::Host()
+    : manager_(std::make_shared<CVarManagerWrapper>(AddressOf(this))),
+      game_(std::make_shared<GameWrapper>(AddressOf(this))) {}
 
 Host::~Host() {
     unloadPlugin();
@@ -285,12 +287,12 @@ std::size_t Host::hookCount(const std::string& eventName) const {
     return count;
 }
 
-std::shared_ptr<CVarManagerWrapper> Host::managerHandle() {
-    return std::make_shared<CVarManagerWrapper>(AddressOf(this));
+std::shared_ptr<CVarManagerWrapper> Host::managerHandle() const {
+    return manager_;
 }
 
-std::shared_ptr<GameWrapper> Host::gameHandle() {
-    return std::make_shared<GameWrapper>(AddressOf(this));
+std::shared_ptr<GameWrapper> Host::gameHandle() const {
+    return game_;
 }
 
 }  // namespace sandbox

@@ -98,9 +98,9 @@ public:
     void fireEvent(const std::string& eventName, std::uintptr_t caller, void* params);
     std::size_t hookCount(const std::string& eventName) const;
 
-    // The handles the host hands to plugins.
-    std::shared_ptr<CVarManagerWrapper> managerHandle();
-    std::shared_ptr<GameWrapper> gameHandle();
+    // The handles the host hands to plugins; the host keeps its own reference to each.
+    std::shared_ptr<CVarManagerWrapper> managerHandle() const;
+    std::shared_ptr<GameWrapper> gameHandle() const;
 
 private:
     struct Listener {
@@ -123,6 +123,8 @@ private:
     bool online_ = false;
     std::uintptr_t serverEvent_ = 0;
     std::unique_ptr<LoadedModule> module_;
+    std::shared_ptr<CVarManagerWrapper> manager_;
+    std::shared_ptr<GameWrapper> game_;
 };
 
 }  // namespace sandbox
