@@ -1,0 +1,46 @@
+#pragma once
+// What one frame of the host's settings window showed, read back from what was drawn: the title, the
+// text lines and horizontal separators of the page, and the row highlight under each line.
+
+#include <string>
+#include <vector>
+
+#include "host/sdk_api.hpp"
+
+namespace sandbox {
+
+// In pixels of the frame, y downwards.
+struct Box {
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+
+    float centerX() const { return (left + right) / 2; }
+    float centerY() const { return (top + bottom) / 2; }
+    bool contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// The row colour behind a line: a selected entry, the entry under the mouse, the entry held down.
+enum class Highlight { None, Selected, Hovered, Held };
+
+struct PageElement {
+    enum class Kind { Line, Separator };
+    Kind kind = Kind::Line;
+    std::string text;  // empty for a separator
+    Box box;
+    Highlight highlight = Highlight::None;
+};
+
+struct PLUGINSDK_API DrawnPage {
+    std::string title;  // the window's title bar
+    // Below the title bar, in drawing order: for two columns, the left one before the right one.
+    std::vector<PageElement> elements;
+
+    // The elements as texts, a separator as "---".
+    std::vector<std::string> outline() const;
+    // The lines only, in drawing order.
+    std::vector<PageElement> lines() const;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,67 @@
+#pragma once
+// The host's side of the settings window: it owns a Dear ImGui context (its own copy of Dear ImGui,
+// never shared with a plugin), feeds it the mouse, hands it to the loaded plugin and draws the
+// plugin's page in a window of its own, frame by frame. Every frame can be read back as a DrawnPage
+// and rendered headlessly, by SDL2's software renderer into an offscreen surface, to a PNG.
+
+#include <functional>
+#include <string>
+
+#include "host/sdk_api.hpp"
+#include "sandbox/pluginsdk/drawn_page.hpp"
+#include "sandbox/pluginsdk/host.hpp"
+
+struct ImGuiContext;
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace sandbox {
+
+class PLUGINSDK_API UiHost {
+public:
+    // A settings window filling a frame of `width` by `height` pixels, the mouse outside it.
+    UiHost(Host& host, int width, int height);
+    ~UiHost();
+    UiHost(const UiHost&) = delete;
+    UiHost& operator=(const UiHost&) = delete;
+
+    // Where the next frames see the mouse, in pixels of the frame, and its left button.
+    void moveMouse(float x, float y);
+    void moveMouseAway();
+    void setMouseButton(bool down);
+
+    // One frame with the loaded plugin's page: the window titled with its settings title, the
+    // context handed to it, its page drawn inside. Without a plugin, an empty window "Settings".
+    DrawnPage drawSettingsFrame();
+    // One frame of a window titled `title` around `content`, which draws with the host's context
+    // current; nothing is handed to the plugin.
+    DrawnPage drawFrame(const std::string& title, const std::function<void()>& content);
+    // A left click at (x, y) over three settings frames: the mouse there, pressed, released. Returns
+    // the last, the frame in which the page sees the click.
+    DrawnPage clickSettingsPage(float x, float y);
+
+    // Renders the last frame drawn and writes it as a PNG file; false when there is no frame yet or
+    // the file cannot be written.
+    bool writePng(const std::string& path);
+
+    // The context as the host hands it to plugins.
+    ImGuiContext* context() const { return context_; }
+
+private:
+    Host& host_;
+    int width_;
+    int height_;
+    float mouseX_;
+    float mouseY_;
+    bool mouseDown_ = false;
+    bool frameDrawn_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    ImGuiContext* context_ = nullptr;
+};
+
+// One frame of the loaded plugin's settings page, mouse away, rendered to a PNG of `width` by
+// `height` pixels. False when no plugin is loaded or the file cannot be written.
+PLUGINSDK_API bool RenderSettingsPagePng(Host& host, const std::string& path, int width, int height);
+
+}  // namespace sandbox

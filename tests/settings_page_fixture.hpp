@@ -1,0 +1,69 @@
+#pragma once
+// The real module in the stand-in host, with the 22 variables registered by the test the way the load
+// sequence registers them, and the host's settings window around the plugin's page.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "plugin/brawlmix1.hpp"
+#include "plugin/item_catalogue.hpp"
+#include "sandbox/pluginsdk/host.hpp"
+#include "sandbox/pluginsdk/ui_host.hpp"
+
+namespace pagetest {
+
+inline constexpr int FrameWidth = 720;
+inline constexpr int FrameHeight = 420;
+
+// A mix of on and off in both columns.
+inline bool SomeOn(TeamSide side, ItemIndex item) {
+    return (item * 2 + (side == TeamSide::Orange ? 1 : 0)) % 3 == 0;
+}
+
+class SettingsPageFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.loadPlugin(BRAWLMIX_MODULE_PATH));
+        plugin = static_cast<Brawlmix1*>(host.plugin());
+    }
+
+    // Every variable except the `missing` ones, "1" where `on` says so.
+    void registerVariables(const std::function<bool(TeamSide, ItemIndex)>& on,
+                           const std::set<std::string>& missing = {}) {
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+                const std::string name = catalogue.variableName(side, item);
+                if (missing.count(name) == 0) {
+                    host.registerVariable({&host, name, on(side, item) ? "1" : "0",
+                                           catalogue.variableDescription(side, item), true, true, 0.0f, true,
+                                           1.0f, true});
+                }
+            }
+        }
+    }
+
+    // The values of the registered variables among the 22, by name.
+    std::map<std::string, std::string> values() const {
+        std::map<std::string, std::string> found;
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+                const std::string name = catalogue.variableName(side, item);
+                if (auto value = host.variableValue(name)) {
+                    found[name] = *value;
+                }
+            }
+        }
+        return found;
+    }
+
+    sandbox::Host host;
+    Brawlmix1* plugin = nullptr;
+    const ItemCatalogue catalogue;
+    sandbox::UiHost ui{host, FrameWidth, FrameHeight};
+};
+
+}  // namespace pagetest

@@ -1,0 +1,150 @@
+// The settings page drawn by the real module with the real Dear ImGui into the host's context, read
+// back from the frames, and driven by the mouse through the host's input.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/settings_page_fixture.hpp"
+
+namespace {
+
+using pagetest::SomeOn;
+using sandbox::Box;
+using sandbox::DrawnPage;
+using sandbox::Highlight;
+using sandbox::PageElement;
+using ::testing::Eq;
+using ::testing::IsEmpty;
+using ::testing::Matcher;
+using ::testing::Not;
+
+constexpr const char* Warning = "Something went wrong. Try reloading the plugin or rebooting the game";
+
+class SettingsPage : public pagetest::SettingsPageFixture {};
+
+// The switches: the lines between the first separator and the next one (or the end of the page).
+std::vector<PageElement> Switches(const DrawnPage& page) {
+    std::vector<PageElement> found;
+    int separators = 0;
+    for (const auto& element : page.elements) {
+        if (element.kind == PageElement::Kind::Separator) {
+            ++separators;
+        } else if (separators == 1) {
+            found.push_back(element);
+        }
+    }
+    return found;
+}
+
+std::size_t SwitchIndex(TeamSide side, ItemIndex item) {
+    return static_cast<std::size_t>(item + (side == TeamSide::Orange ? ItemCount : 0));
+}
+
+struct LayoutCase {
+    const char* name;
+    bool tablesVerified;
+    bool registered;
+    std::set<std::string> missing;
+    bool warning;
+    // Visible switches per column, in item order; the rest of the page only when all 22 are there.
+    ItemIndex blue;
+    ItemIndex orange;
+};
+
+TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
+    const ItemCatalogue catalogue;
+    const LayoutCase cases[] = {
+        {"verified, all variables", true, true, {}, false, ItemCount, ItemCount},
+        {"unverified, all variables", false, true, {}, true, ItemCount, ItemCount},
+        {"no variables", false, false, {}, true, 0, 0},
+        {"blue 5 missing", true, true, {"rumble_enable_blue_GrapplingHook"}, false, 5, 0},
+        {"orange 0 missing", false, true, {"rumble_enable_orange_BallSpring"}, true, ItemCount, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox::Host host;
+        ASSERT_TRUE(host.loadPlugin(BRAWLMIX_MODULE_PATH));
+        static_cast<Brawlmix1*>(host.plugin())->tablesVerified = c.tablesVerified;
+        for (ItemIndex item = 0; item < ItemCount && c.registered; ++item) {
+            for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+                const std::string name = catalogue.variableName(side, item);
+                if (c.missing.count(name) == 0) {
+                    host.registerVariable({&host, name, "0", "", true, true, 0.0f, true, 1.0f, true});
+                }
+            }
+        }
+        sandbox::UiHost frames(host, pagetest::FrameWidth, pagetest::FrameHeight);
+        const DrawnPage page = frames.drawSettingsFrame();
+
+        std::vector<Matcher<std::string>> expected{Eq("Blue team items"), Eq("Orange team items")};
+        if (c.warning) {
+            expected.push_back(Eq(Warning));
+        }
+        expected.push_back(Eq("---"));
+        for (ItemIndex item = 0; item < c.blue; ++item) {
+            expected.push_back(Eq(catalogue.displayNames[static_cast<std::size_t>(item)]));
+        }
+        for (ItemIndex item = 0; item < c.orange; ++item) {
+            expected.push_back(Eq(catalogue.displayNames[static_cast<std::size_t>(item)]));
+        }
+        if (c.orange == ItemCount) {
+            // The two credit lines close the page.
+            expected.push_back(Eq("---"));
+            expected.push_back(Not(IsEmpty()));
+            expected.push_back(Not(IsEmpty()));
+        }
+        EXPECT_EQ(page.title, "Brawl Mix");
+        EXPECT_THAT(page.outline(), ::testing::ElementsAreArray(expected));
+    }
+}
+
+TEST_F(SettingsPage, LightsExactlyTheSwitchesThatAreOnInTwoColumns) {
+    registerVariables(SomeOn);
+    plugin->tablesVerified = true;
+    std::vector<PageElement> switches = Switches(ui.drawSettingsFrame());
+    ASSERT_EQ(switches.size(), 2u * ItemCount);
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        const PageElement& blue = switches[SwitchIndex(TeamSide::Blue, item)];
+        const PageElement& orange = switches[SwitchIndex(TeamSide::Orange, item)];
+        SCOPED_TRACE(blue.text);
+        EXPECT_EQ(blue.text, orange.text);
+        EXPECT_LT(blue.box.right, orange.box.left);
+        EXPECT_EQ(blue.box.top, orange.box.top);
+        EXPECT_EQ(blue.highlight, SomeOn(TeamSide::Blue, item) ? Highlight::Selected : Highlight::None);
+        EXPECT_EQ(orange.highlight, SomeOn(TeamSide::Orange, item) ? Highlight::Selected : Highlight::None);
+    }
+
+    // The page reads the variables afresh every frame, whoever changed them.
+    ASSERT_TRUE(host.setVariable("rumble_enable_orange_CarSpring", "1"));
+    switches = Switches(ui.drawSettingsFrame());
+    EXPECT_EQ(switches[SwitchIndex(TeamSide::Orange, 1)].highlight, Highlight::Selected);
+}
+
+TEST_F(SettingsPage, AClickFlipsOnlyTheSwitchesOwnVariableAndTheHighlightFollows) {
+    registerVariables(SomeOn);
+    plugin->tablesVerified = true;
+    for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            const std::string name = catalogue.variableName(side, item);
+            SCOPED_TRACE(name);
+            ui.moveMouseAway();
+            const auto before = Switches(ui.drawSettingsFrame());
+            ASSERT_EQ(before.size(), 2u * ItemCount);
+            const Box box = before[SwitchIndex(side, item)].box;
+            auto expected = values();
+            expected[name] = expected[name] == "1" ? "0" : "1";
+
+            const DrawnPage clicked = ui.clickSettingsPage(box.centerX(), box.centerY());
+            EXPECT_EQ(values(), expected);
+            // Drawn from the value read before the click: under the mouse, whatever the value.
+            EXPECT_EQ(Switches(clicked)[SwitchIndex(side, item)].highlight, Highlight::Hovered);
+
+            ui.moveMouseAway();
+            const auto after = Switches(ui.drawSettingsFrame());
+            EXPECT_EQ(after[SwitchIndex(side, item)].highlight,
+                      expected[name] == "1" ? Highlight::Selected : Highlight::None);
+        }
+    }
+}
+
+}  // namespace
