@@ -24,26 +24,27 @@ inline bool SomeOn(TeamSide side, ItemIndex item) {
     return (item * 2 + (side == TeamSide::Orange ? 1 : 0)) % 3 == 0;
 }
 
+// Registers every variable except the `missing` ones, "1" where `on` says so.
+inline void RegisterVariables(sandbox::Host& host, const std::function<bool(TeamSide, ItemIndex)>& on,
+                              const std::set<std::string>& missing = {}) {
+    const ItemCatalogue catalogue;
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+            const std::string name = catalogue.variableName(side, item);
+            if (missing.count(name) == 0) {
+                host.registerVariable({&host, name, on(side, item) ? "1" : "0",
+                                       catalogue.variableDescription(side, item), true, true, 0.0f, true,
+                                       1.0f, true});
+            }
+        }
+    }
+}
+
 class SettingsPageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(host.loadPlugin(BRAWLMIX_MODULE_PATH));
         plugin = static_cast<Brawlmix1*>(host.plugin());
-    }
-
-    // Every variable except the `missing` ones, "1" where `on` says so.
-    void registerVariables(const std::function<bool(TeamSide, ItemIndex)>& on,
-                           const std::set<std::string>& missing = {}) {
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
-            for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
-                const std::string name = catalogue.variableName(side, item);
-                if (missing.count(name) == 0) {
-                    host.registerVariable({&host, name, on(side, item) ? "1" : "0",
-                                           catalogue.variableDescription(side, item), true, true, 0.0f, true,
-                                           1.0f, true});
-                }
-            }
-        }
     }
 
     // The values of the registered variables among the 22, by name.

@@ -65,13 +65,9 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         sandbox::Host host;
         ASSERT_TRUE(host.loadPlugin(BRAWLMIX_MODULE_PATH));
         static_cast<Brawlmix1*>(host.plugin())->tablesVerified = c.tablesVerified;
-        for (ItemIndex item = 0; item < ItemCount && c.registered; ++item) {
-            for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
-                const std::string name = catalogue.variableName(side, item);
-                if (c.missing.count(name) == 0) {
-                    host.registerVariable({&host, name, "0", "", true, true, 0.0f, true, 1.0f, true});
-                }
-            }
+        if (c.registered) {
+            pagetest::RegisterVariables(
+                host, [](TeamSide, ItemIndex) { return false; }, c.missing);
         }
         sandbox::UiHost frames(host, pagetest::FrameWidth, pagetest::FrameHeight);
         const DrawnPage page = frames.drawSettingsFrame();
@@ -99,7 +95,7 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
 }
 
 TEST_F(SettingsPage, LightsExactlyTheSwitchesThatAreOnInTwoColumns) {
-    registerVariables(SomeOn);
+    pagetest::RegisterVariables(host, SomeOn);
     plugin->tablesVerified = true;
     std::vector<PageElement> switches = Switches(ui.drawSettingsFrame());
     ASSERT_EQ(switches.size(), 2u * ItemCount);
@@ -121,7 +117,7 @@ TEST_F(SettingsPage, LightsExactlyTheSwitchesThatAreOnInTwoColumns) {
 }
 
 TEST_F(SettingsPage, AClickFlipsOnlyTheSwitchesOwnVariableAndTheHighlightFollows) {
-    registerVariables(SomeOn);
+    pagetest::RegisterVariables(host, SomeOn);
     plugin->tablesVerified = true;
     for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
         for (ItemIndex item = 0; item < ItemCount; ++item) {

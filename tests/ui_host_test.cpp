@@ -16,15 +16,19 @@ namespace {
 using pagetest::FrameHeight;
 using pagetest::FrameWidth;
 
+// The whole page and little else: the picture in the README.
+constexpr int PictureWidth = 720;
+constexpr int PictureHeight = 288;
+
 class UiHost : public pagetest::SettingsPageFixture {};
 
 TEST_F(UiHost, RendersTheSettingsPageToAPng) {
-    registerVariables(pagetest::SomeOn);
+    pagetest::RegisterVariables(host, pagetest::SomeOn);
     plugin->tablesVerified = true;
     // Kept in the build tree for people to look at.
     const std::string path = BRAWLMIX_TEST_OUTPUT_DIR "/settings-page.png";
     std::filesystem::remove(path);
-    ASSERT_TRUE(sandbox::RenderSettingsPagePng(host, path, FrameWidth, FrameHeight));
+    ASSERT_TRUE(sandbox::RenderSettingsPagePng(host, path, PictureWidth, PictureHeight));
 
     int width = 0;
     int height = 0;
@@ -32,8 +36,8 @@ TEST_F(UiHost, RendersTheSettingsPageToAPng) {
     std::unique_ptr<unsigned char, void (*)(void*)> pixels(
         stbi_load(path.c_str(), &width, &height, &channels, 3), stbi_image_free);
     ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
-    EXPECT_EQ(width, FrameWidth);
-    EXPECT_EQ(height, FrameHeight);
+    EXPECT_EQ(width, PictureWidth);
+    EXPECT_EQ(height, PictureHeight);
     std::map<std::uint32_t, int> colours;
     for (int i = 0; i < width * height; ++i) {
         const unsigned char* pixel = pixels.get() + i * 3;
@@ -72,7 +76,7 @@ TEST(UiHostLibrary, KeepsItsDearImGuiToItself) {
 }
 
 TEST_F(UiHost, ThePluginDrawsOnlyIntoTheContextItIsHanded) {
-    registerVariables(pagetest::SomeOn);
+    pagetest::RegisterVariables(host, pagetest::SomeOn);
     // Each host window has its own context; the page follows the one handed over last.
     sandbox::UiHost other(host, FrameWidth, FrameHeight);
     const auto whole = ui.drawSettingsFrame().outline();
@@ -84,7 +88,7 @@ TEST_F(UiHost, ThePluginDrawsOnlyIntoTheContextItIsHanded) {
 TEST_F(UiHost, TheModuleHasNoContextUntilOneIsHanded) {
     // A process of its own, in which nothing was handed to the module before.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    registerVariables(pagetest::SomeOn);
+    pagetest::RegisterVariables(host, pagetest::SomeOn);
     // The host's context is current in the host's Dear ImGui, never in the module's.
     EXPECT_DEATH(ui.drawFrame("Brawl Mix", [this] { host.settingsWindow()->drawSettingsPage(); }), "");
 }
