@@ -45,7 +45,6 @@ struct LayoutCase {
     bool tablesVerified;
     bool registered;
     std::set<std::string> missing;
-    bool warning;
     // Visible switches per column, in item order; the rest of the page only when all 22 are there.
     ItemIndex blue;
     ItemIndex orange;
@@ -54,11 +53,11 @@ struct LayoutCase {
 TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
     const ItemCatalogue catalogue;
     const LayoutCase cases[] = {
-        {"verified, all variables", true, true, {}, false, ItemCount, ItemCount},
-        {"unverified, all variables", false, true, {}, true, ItemCount, ItemCount},
-        {"no variables", false, false, {}, true, 0, 0},
-        {"blue 5 missing", true, true, {"rumble_enable_blue_GrapplingHook"}, false, 5, 0},
-        {"orange 0 missing", false, true, {"rumble_enable_orange_BallSpring"}, true, ItemCount, 0},
+        {"verified, all variables", true, true, {}, ItemCount, ItemCount},
+        {"unverified, all variables", false, true, {}, ItemCount, ItemCount},
+        {"no variables", false, false, {}, 0, 0},
+        {"blue 5 missing", true, true, {"rumble_enable_blue_GrapplingHook"}, 5, 0},
+        {"orange 0 missing", false, true, {"rumble_enable_orange_BallSpring"}, ItemCount, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +72,7 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         const DrawnPage page = frames.drawSettingsFrame();
 
         std::vector<Matcher<std::string>> expected{Eq("Blue team items"), Eq("Orange team items")};
-        if (c.warning) {
+        if (!c.tablesVerified) {
             expected.push_back(Eq(Warning));
         }
         expected.push_back(Eq("---"));

@@ -44,9 +44,6 @@ public:
     // the file cannot be written.
     bool writePng(const std::string& path);
 
-    // The context as the host hands it to plugins.
-    ImGuiContext* context() const { return context_; }
-
 private:
     Host& host_;
     int width_;
@@ -54,7 +51,6 @@ private:
     float mouseX_;
     float mouseY_;
     bool mouseDown_ = false;
-    bool frameDrawn_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     ImGuiContext* context_ = nullptr;
