@@ -1,0 +1,28 @@
+#pragma once
+// Where the game's main image lies and which parts of memory may be read: the only platform code of
+// the game-access layer. Everything else works on plain byte ranges.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+struct AddressRange {
+    std::uintptr_t begin;
+    std::uintptr_t end;  // one past the last byte
+    friend bool operator==(const AddressRange&, const AddressRange&) = default;
+};
+
+// The main executable's base address (its module handle), or 0 when there is none.
+std::uintptr_t MainModuleBase();
+
+// Size of the loaded image of the module based at `moduleBase`: up to the end of its highest part.
+// 0 when no module is based there.
+std::size_t ModuleImageSize(std::uintptr_t moduleBase);
+
+// The readable, committed parts of [begin, end) in ascending order, adjacent parts merged. Reading
+// anywhere else (holes, no-access and guard pages) would take the process down.
+std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t end);
+
+}  // namespace game

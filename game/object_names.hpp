@@ -1,0 +1,46 @@
+#pragma once
+// Object names as the game's event names spell them: "Function TAGame.ItemPoolCycle_TA.RefillPool".
+// A name becomes one byte per UTF-16 unit, its low 8 bits; a name that cannot be read shows as
+// "UnknownName" in its place.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/layout.hpp"
+#include "game/table_locator.hpp"
+
+namespace game {
+
+inline constexpr std::string_view UnknownName = "UnknownName";
+// No real object is nested this deep; a chain that goes on (a cycle) is cut here.
+inline constexpr std::size_t MaxContainerDepth = 64;
+
+// The text of the name entry at `entry`: its units up to the first 0 unit, at most 1024.
+std::string NameEntryText(std::uintptr_t entry);
+
+// The text of name `index`, or "UnknownName" for an index outside the table or a null entry.
+std::string NameByIndex(const LocatedTables& tables, std::int32_t index);
+
+// "<class name> <outermost container>.<...>.<own name>". The class part is "UnknownName" for a null
+// class; at most MaxContainerDepth containers are shown. `object` must not be null.
+std::string ObjectFullName(const LocatedTables& tables, std::uintptr_t object);
+
+// The name table as read at one moment, for many names in a row.
+class NameView {
+public:
+    explicit NameView(const LocatedTables& tables);
+
+    void append(std::int32_t index, std::string& out) const;
+    // "Outer.Inner." for the chain that starts at `container` (0: the empty text).
+    void appendContainerPath(std::uintptr_t container, std::string& out) const;
+    std::int32_t count() const { return header_.count; }
+
+private:
+    std::uintptr_t entryAt(std::int32_t index) const;
+
+    GameArray header_{};
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// The game's script functions by full name, collected from the object table at the first lookup.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "game/table_locator.hpp"
+
+namespace game {
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+struct ScriptFunctionMap {
+    // Full name -> the object bearing it; where names repeat, the object latest in table order.
+    std::unordered_map<std::string, std::uintptr_t, TextHash, std::equal_to<>> functions;
+    // Set once the map has been filled; the map is never rebuilt, so later objects are never found.
+    bool ScriptFunctionMapBuilt = false;
+};
+
+// The module-wide map the plugin's grant hook uses; tests make their own.
+ScriptFunctionMap& ModuleScriptFunctions();
+
+// The object named exactly `fullName` among the objects whose class name begins with "Function", or 0.
+// The first call fills the map from the object table as it is then. Call it only on verified tables.
+std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
+                                  std::string_view fullName);
+
+}  // namespace game

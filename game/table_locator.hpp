@@ -1,0 +1,27 @@
+#pragma once
+// Finds the game's object and name tables in its main image and checks they are the supported build's.
+
+#include <cstdint>
+
+namespace game {
+
+// Addresses of the two table headers inside the game's image, 0 where none was found. They point into
+// the game's memory and own nothing.
+struct LocatedTables {
+    std::uintptr_t LocatedObjectTable = 0;
+    std::uintptr_t LocatedNameTable = 0;
+};
+
+// The module-wide pair the plugin's load fills; tests make their own.
+LocatedTables& ModuleTables();
+
+// Scans the main module for each header, fetching the module afresh for each; 0 where none matched.
+void LocateTables(LocatedTables& tables);
+
+enum class TableStatus { NotFound, Mismatch, Verified };
+
+// NotFound when a table is missing; Mismatch when a count, a capacity, the first object's full name
+// ("Class Core.Config_ORS") or the first name ("None") is not the supported build's.
+TableStatus VerifyTables(const LocatedTables& tables);
+
+}  // namespace game

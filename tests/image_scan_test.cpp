@@ -1,0 +1,248 @@
+#include "game/image_scan.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "game/image.hpp"
+#include "tests/support/byte_scan_reference.hpp"
+
+namespace {
+
+using game::HeaderPattern;
+using game::NameTablePattern;
+using game::ObjectTablePattern;
+
+using Bytes = std::vector<std::byte>;
+
+// Writes the pattern's bytes at `offset`, the free ones set to `freeByte`.
+void Plant(Bytes& bytes, std::size_t offset, const HeaderPattern& pattern, std::uint8_t freeByte = 0) {
+    for (std::size_t i = 0; i < HeaderPattern::Length && offset + i < bytes.size(); ++i) {
+        bytes[offset + i] = std::byte{pattern.fixed(i) ? pattern.value(i) : freeByte};
+    }
+}
+
+std::optional<std::size_t> Find(const Bytes& bytes, const HeaderPattern& pattern) {
+    return game::FindHeader(bytes, pattern);
+}
+
+TEST(HeaderPattern, PinsTheMaskedBytesOfTheSupportedBuild) {
+    const std::uint8_t objectBytes[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00, 0x46, 0xE5, 0x02, 0x00};
+    const std::uint8_t nameBytes[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x35, 0x25, 0x02, 0x00};
+    for (std::size_t i = 0; i < HeaderPattern::Length; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ObjectTablePattern.fixed(i), game::HeaderMask[i] == 'x');
+        EXPECT_EQ(NameTablePattern.fixed(i), game::HeaderMask[i] == 'x');
+        EXPECT_EQ(ObjectTablePattern.value(i), objectBytes[i]);
+        EXPECT_EQ(NameTablePattern.value(i), nameBytes[i]);
+    }
+    EXPECT_EQ(game::HeaderMask, "??????xx??xxxxxx");
+    // The scan looks first for a byte that is rare in machine code, not for the zeros.
+    EXPECT_EQ(ObjectTablePattern.anchor(), 13u);
+    EXPECT_EQ(NameTablePattern.anchor(), 13u);
+}
+
+struct ScanCase {
+    const char* what;
+    std::size_t size;
+    std::vector<std::size_t> planted;
+    std::optional<std::size_t> expected;
+};
+
+TEST(FindHeader, FindsTheFirstWholeMatchInTheRegion) {
+    const ScanCase cases[] = {
+        {"at the base", 64, {0}, 0},
+        {"ending on the last byte", 64, {48}, 48},
+        {"running past the end", 64, {52}, std::nullopt},
+        {"two occurrences: the lower", 96, {70, 20}, 20},
+        {"a region smaller than a header", 15, {0}, std::nullopt},
+        {"exactly one header long", 16, {0}, 0},
+        {"nothing planted", 64, {}, std::nullopt},
+    };
+    for (const HeaderPattern* pattern : {&ObjectTablePattern, &NameTablePattern}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            Bytes bytes(c.size, std::byte{0xCC});
+            for (const std::size_t offset : c.planted) {
+                Plant(bytes, offset, *pattern, 0x5A);
+            }
+            EXPECT_EQ(Find(bytes, *pattern), c.expected);
+            EXPECT_EQ(reference::ByteScan(bytes, *pattern), c.expected);
+        }
+    }
+}
+
+TEST(FindHeader, TriesTheNextAddressAfterAFailedCandidate) {
+    // The candidate at 10 matches its bytes 0 to 11 (the real header's free bytes 8 and 9 hold
+    // "02 00") and fails at byte 12; the real header starts two bytes later, inside it.
+    Bytes bytes(64, std::byte{0x00});
+    Plant(bytes, 12, ObjectTablePattern);
+    bytes[12 + 8] = std::byte{0x02};
+    bytes[12 + 9] = std::byte{0x00};
+    ASSERT_EQ(reference::ByteScan(bytes, ObjectTablePattern), 12u);
+    EXPECT_EQ(Find(bytes, ObjectTablePattern), 12u);
+}
+
+TEST(FindHeader, FreeBytesMayHoldAnythingPinnedOnesMayNot) {
+    struct Change {
+        std::size_t byte;
+        std::uint8_t value;
+        bool stillMatches;
+    };
+    const Change changes[] = {
+        {0, 0xFF, true},  {5, 0xFF, true},   {8, 0xFF, true},   {9, 0xFF, true},   {6, 0x01, false},
+        {7, 0x80, false}, {10, 0x03, false}, {11, 0x01, false}, {12, 0x47, false}, {15, 0x01, false},
+    };
+    for (const HeaderPattern* pattern : {&ObjectTablePattern, &NameTablePattern}) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.byte);
+            Bytes bytes(40, std::byte{0xCC});
+            Plant(bytes, 8, *pattern);
+            bytes[8 + change.byte] = std::byte{change.value};
+            EXPECT_EQ(Find(bytes, *pattern).has_value(), change.stillMatches);
+        }
+    }
+}
+
+TEST(FindHeader, FindsAHeaderAtEveryOffsetOfASmallRegion) {
+    for (const HeaderPattern* pattern : {&ObjectTablePattern, &NameTablePattern}) {
+        for (std::size_t size = 0; size <= 48; ++size) {
+            for (std::size_t offset = 0; offset < 48; ++offset) {
+                Bytes bytes(size, std::byte{0x02});
+                Plant(bytes, offset, *pattern, 0xE5);
+                ASSERT_EQ(Find(bytes, *pattern), reference::ByteScan(bytes, *pattern))
+                    << "size " << size << " offset " << offset;
+            }
+        }
+    }
+}
+
+// Random regions full of near misses, and random patterns, against the byte-by-byte algorithm.
+TEST(FindHeader, AgreesWithTheByteByByteAlgorithm) {
+    std::mt19937 random(7);
+    const std::uint8_t alphabet[] = {0x00, 0x01, 0x02, 0x25, 0x35, 0x46, 0xE5, 0xCC};
+    const auto randomByte = [&] { return alphabet[random() % std::size(alphabet)]; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string mask(HeaderPattern::Length, '?');
+        std::uint8_t values[HeaderPattern::Length];
+        const bool realPattern = round % 3 != 0;
+        const HeaderPattern* pattern = round % 2 == 0 ? &ObjectTablePattern : &NameTablePattern;
+        for (std::size_t i = 0; i < HeaderPattern::Length; ++i) {
+            mask[i] = random() % 3 == 0 ? '?' : 'x';
+            values[i] = randomByte();
+        }
+        const HeaderPattern randomPattern(mask, values);
+        if (!realPattern) {
+            pattern = &randomPattern;
+        }
+        Bytes bytes(random() % 300);
+        for (auto& byte : bytes) {
+            byte = std::byte{randomByte()};
+        }
+        // Headers with one pinned byte off, and now and then a real one.
+        for (int miss = 0; miss < 4 && bytes.size() >= HeaderPattern::Length; ++miss) {
+            const std::size_t offset = random() % (bytes.size() - HeaderPattern::Length + 1);
+            Plant(bytes, offset, *pattern, randomByte());
+            if (random() % 4 != 0) {
+                bytes[offset + random() % HeaderPattern::Length] = std::byte{randomByte()};
+            }
+        }
+        ASSERT_EQ(Find(bytes, *pattern), reference::ByteScan(bytes, *pattern)) << "round " << round;
+    }
+}
+
+// --- readability ----------------------------------------------------------------------------------
+
+class Pages {
+public:
+    explicit Pages(std::size_t count) : size_(count * PageSize()) {
+        void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            throw std::runtime_error("mmap failed");
+        }
+        base_ = static_cast<std::byte*>(memory);
+        std::memset(base_, 0xCC, size_);
+    }
+    ~Pages() { munmap(base_, size_); }
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+
+    static std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+    std::byte* page(std::size_t index) const { return base_ + index * PageSize(); }
+    std::uintptr_t address(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(page(index)); }
+    std::size_t size() const { return size_; }
+    void protect(std::size_t index, int protection) const { mprotect(page(index), PageSize(), protection); }
+
+    void plant(std::byte* at, const HeaderPattern& pattern, std::size_t from = 0,
+               std::size_t to = HeaderPattern::Length) const {
+        for (std::size_t i = from; i < to; ++i) {
+            at[i] = std::byte{pattern.fixed(i) ? pattern.value(i) : std::uint8_t{0}};
+        }
+    }
+
+private:
+    std::size_t size_;
+    std::byte* base_;
+};
+
+TEST(ScanRegion, SkipsAnUnreadablePageAndFindsTheHeaderAfterIt) {
+    // Page 2 is a hole. A header split around it, and one running into it, must not be found (and
+    // must not fault); the first whole one lies after it. Page 4 is read-only: still scanned.
+    Pages pages(5);
+    const std::size_t page = Pages::PageSize();
+    pages.plant(pages.page(2) - 8, ObjectTablePattern, 0, 8);
+    pages.plant(pages.page(3) - 8, ObjectTablePattern, 8, 16);
+    pages.plant(pages.page(2) - 12, NameTablePattern, 0, 12);
+    pages.plant(pages.page(4) + 100, ObjectTablePattern);
+    pages.plant(pages.page(3) + 40, NameTablePattern);
+    pages.protect(2, PROT_NONE);
+    pages.protect(4, PROT_READ);
+
+    EXPECT_EQ(game::ReadableRanges(pages.address(0), pages.address(0) + pages.size()),
+              (std::vector<game::AddressRange>{{pages.address(0), pages.address(2)},
+                                               {pages.address(3), pages.address(0) + pages.size()}}));
+    EXPECT_EQ(game::ScanRegion(pages.address(0), pages.size(), ObjectTablePattern), pages.address(4) + 100);
+    EXPECT_EQ(game::ScanRegion(pages.address(0), pages.size(), NameTablePattern), pages.address(3) + 40);
+    // The region's own bounds hold too: a part of a page is a region of its own.
+    EXPECT_EQ(game::ScanRegion(pages.address(4), 100 + 15, ObjectTablePattern), 0u);
+    EXPECT_EQ(game::ScanRegion(pages.address(4) + 1, page - 1, ObjectTablePattern), pages.address(4) + 100);
+}
+
+TEST(ScanImage, ANullBaseOrAnAddressThatIsNoModuleFindsNothing) {
+    Pages pages(1);
+    pages.plant(pages.page(0), ObjectTablePattern);
+    EXPECT_EQ(game::ScanImage(0, ObjectTablePattern), 0u);
+    EXPECT_EQ(game::ModuleImageSize(pages.address(0)), 0u);
+    EXPECT_EQ(game::ScanImage(pages.address(0), ObjectTablePattern), 0u);
+}
+
+int GlobalOfThisExecutable = 1;
+
+TEST(MainImage, SpansThisExecutablesCodeAndData) {
+    const std::uintptr_t base = game::MainModuleBase();
+    ASSERT_NE(base, 0u);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(base),
+                          "\x7f"
+                          "ELF",
+                          4),
+              0);
+    const std::size_t size = game::ModuleImageSize(base);
+    const auto inside = [&](const void* address) {
+        const auto at = reinterpret_cast<std::uintptr_t>(address);
+        return at >= base && at < base + size;
+    };
+    EXPECT_TRUE(inside(&GlobalOfThisExecutable));
+    EXPECT_TRUE(inside(reinterpret_cast<const void*>(&Find)));
+    const auto ranges = game::ReadableRanges(base, base + size);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.front().begin, base);
+    EXPECT_LE(ranges.back().end, base + size);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "game/table_locator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/memory.hpp"
+#include "sandbox/simgame/world.hpp"
+#include "tests/support/mini_world.hpp"
+
+namespace {
+
+using game::TableStatus;
+using testing_support::MiniWorld;
+
+struct VerifyCase {
+    const char* what;
+    std::function<void(MiniWorld&, game::LocatedTables&)> change;
+    TableStatus expected;
+};
+
+void RenameFirstObject(MiniWorld& world, std::string_view name) {
+    game::Write(world.configOrs + game::GameObject::NameIndex, world.name(name));
+}
+
+void RenameFirstName(MiniWorld& world, std::u16string_view units) {
+    world.memory.nameElements()[0] = world.memory.writeName(units);
+}
+
+TEST(VerifyTables, EachCheckDecidesInTurn) {
+    const VerifyCase cases[] = {
+        {"the supported build", [](MiniWorld&, game::LocatedTables&) {}, TableStatus::Verified},
+        {"no object table", [](MiniWorld&, game::LocatedTables& t) { t.LocatedObjectTable = 0; },
+         TableStatus::NotFound},
+        {"no name table", [](MiniWorld&, game::LocatedTables& t) { t.LocatedNameTable = 0; },
+         TableStatus::NotFound},
+        {"neither table", [](MiniWorld&, game::LocatedTables& t) { t = {}; }, TableStatus::NotFound},
+        {"no objects", [](MiniWorld& w, game::LocatedTables&) { w.objectHeader.count = 0; },
+         TableStatus::Mismatch},
+        {"negative object count", [](MiniWorld& w, game::LocatedTables&) { w.objectHeader.count = -1; },
+         TableStatus::Mismatch},
+        {"object count = capacity",
+         [](MiniWorld& w, game::LocatedTables&) { w.objectHeader.count = w.objectHeader.capacity; },
+         TableStatus::Mismatch},
+        {"object count over capacity",
+         [](MiniWorld& w, game::LocatedTables&) { w.objectHeader.count = w.objectHeader.capacity + 1; },
+         TableStatus::Mismatch},
+        {"object elements at null", [](MiniWorld& w, game::LocatedTables&) { w.objectHeader.data = 0; },
+         TableStatus::Mismatch},
+        {"element 0 null", [](MiniWorld& w, game::LocatedTables&) { w.memory.objectElements()[0] = 0; },
+         TableStatus::Mismatch},
+        {"first object shorter",
+         [](MiniWorld& w, game::LocatedTables&) { RenameFirstObject(w, "Config_OR"); },
+         TableStatus::Mismatch},
+        {"first object longer",
+         [](MiniWorld& w, game::LocatedTables&) { RenameFirstObject(w, "Config_ORS2"); },
+         TableStatus::Mismatch},
+        {"first object in other case",
+         [](MiniWorld& w, game::LocatedTables&) { RenameFirstObject(w, "config_ORS"); },
+         TableStatus::Mismatch},
+        {"first object outside Core",
+         [](MiniWorld& w, game::LocatedTables&) {
+             game::Write<std::uintptr_t>(w.configOrs + game::GameObject::Outer, 0);
+         },
+         TableStatus::Mismatch},
+        {"first object without class",
+         [](MiniWorld& w, game::LocatedTables&) {
+             game::Write<std::uintptr_t>(w.configOrs + game::GameObject::ObjectClass, 0);
+         },
+         TableStatus::Mismatch},
+        {"no names", [](MiniWorld& w, game::LocatedTables&) { w.nameHeader.count = 0; },
+         TableStatus::Mismatch},
+        {"name count = capacity",
+         [](MiniWorld& w, game::LocatedTables&) { w.nameHeader.capacity = w.nameHeader.count; },
+         TableStatus::Mismatch},
+        {"name elements at null", [](MiniWorld& w, game::LocatedTables&) { w.nameHeader.data = 0; },
+         TableStatus::Mismatch},
+        {"name 0 null", [](MiniWorld& w, game::LocatedTables&) { w.memory.nameElements()[0] = 0; },
+         TableStatus::Mismatch},
+        {"name 0 longer", [](MiniWorld& w, game::LocatedTables&) { RenameFirstName(w, u"NoneX"); },
+         TableStatus::Mismatch},
+        {"name 0 shorter", [](MiniWorld& w, game::LocatedTables&) { RenameFirstName(w, u"Non"); },
+         TableStatus::Mismatch},
+        {"name 0 empty", [](MiniWorld& w, game::LocatedTables&) { RenameFirstName(w, u""); },
+         TableStatus::Mismatch},
+        {"name 0 in other case", [](MiniWorld& w, game::LocatedTables&) { RenameFirstName(w, u"none"); },
+         TableStatus::Mismatch},
+        // Only each unit's low byte counts.
+        {"name 0 None in high units",
+         [](MiniWorld& w, game::LocatedTables&) { RenameFirstName(w, u"\u014E\u026F\u036E\u0465"); },
+         TableStatus::Verified},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MiniWorld world;
+        // The names the changes use exist before the headers are taken.
+        for (const char* name : {"Config_OR", "Config_ORS2", "config_ORS"}) {
+            world.name(name);
+        }
+        game::LocatedTables tables = world.tables();
+        c.change(world, tables);
+        EXPECT_EQ(game::VerifyTables(tables), c.expected);
+    }
+}
+
+game::LocatedTables Located() {
+    game::LocatedTables tables{1, 1};
+    game::LocateTables(tables);
+    return tables;
+}
+
+// The real scan of this executable's own image, which also links the patterns.
+TEST(LocateTables, FindsNothingInThisExecutableWithoutAWorld) {
+    const game::LocatedTables tables = Located();
+    EXPECT_EQ(tables.LocatedObjectTable, 0u);
+    EXPECT_EQ(tables.LocatedNameTable, 0u);
+    EXPECT_EQ(game::VerifyTables(tables), TableStatus::NotFound);
+}
+
+TEST(LocateTables, FindsExactlyTheSimulatedWorldsHeaders) {
+    const sandbox::World world;
+    game::LocatedTables& tables = game::ModuleTables();
+    game::LocateTables(tables);
+    EXPECT_EQ(tables.LocatedObjectTable, sandbox::World::ObjectTableHeader());
+    EXPECT_EQ(tables.LocatedNameTable, sandbox::World::NameTableHeader());
+    EXPECT_EQ(game::VerifyTables(tables), TableStatus::Verified);
+}
+
+TEST(LocateTables, OutcomesForOtherGames) {
+    using sandbox::GameBuild;
+    struct Case {
+        const char* what;
+        GameBuild build;
+        bool objectTableFound;
+        bool nameTableFound;
+        TableStatus status;
+    };
+    const Case cases[] = {
+        {"another build", GameBuild::OtherBuild, false, false, TableStatus::NotFound},
+        {"no object table", GameBuild::NoObjectTable, false, true, TableStatus::NotFound},
+        {"no name table", GameBuild::NoNameTable, true, false, TableStatus::NotFound},
+        {"a wrong first object", GameBuild::WrongFirstObject, true, true, TableStatus::Mismatch},
+        {"a wrong first name", GameBuild::WrongFirstName, true, true, TableStatus::Mismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sandbox::World world({.build = c.build});
+        const game::LocatedTables tables = Located();
+        EXPECT_EQ(tables.LocatedObjectTable, c.objectTableFound ? sandbox::World::ObjectTableHeader() : 0u);
+        EXPECT_EQ(tables.LocatedNameTable, c.nameTableFound ? sandbox::World::NameTableHeader() : 0u);
+        EXPECT_EQ(game::VerifyTables(tables), c.status);
+    }
+}
+
+}  // namespace
