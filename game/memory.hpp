@@ -22,4 +22,9 @@ void Write(std::uintptr_t address, const T& value) {
     std::memcpy(reinterpret_cast<void*>(address), &value, sizeof(T));
 }
 
+// A hint that `address` will be read soon; it never faults, whatever the address.
+inline void Prefetch(std::uintptr_t address) {
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+}
+
 }  // namespace game

@@ -11,13 +11,16 @@ namespace {
 void AppendEntryText(std::uintptr_t entry, std::string& out) {
     // Only up to the terminator: the rest of the 2072-byte entry may not even be mapped.
     const std::uintptr_t text = entry + NameEntry::NameText;
-    for (std::size_t i = 0; i < NameEntry::MaxUnits; ++i) {
-        const auto unit = Read<char16_t>(text + i * sizeof(char16_t));
+    char narrow[NameEntry::MaxUnits];
+    std::size_t length = 0;
+    for (; length < NameEntry::MaxUnits; ++length) {
+        const auto unit = Read<char16_t>(text + length * sizeof(char16_t));
         if (unit == 0) {
             break;
         }
-        out.push_back(static_cast<char>(unit & 0xFF));
+        narrow[length] = static_cast<char>(unit & 0xFF);
     }
+    out.append(narrow, length);
 }
 
 }  // namespace
@@ -34,11 +37,16 @@ NameView::NameView(const LocatedTables& tables) {
     }
 }
 
-std::uintptr_t NameView::entryAt(std::int32_t index) const {
-    if (index < 0 || index >= header_.count || header_.data == 0) {
-        return 0;
+void NameView::prefetchSlot(std::int32_t index) const {
+    if (holds(index)) {
+        Prefetch(slotOf(index));
     }
-    return Read<std::uintptr_t>(header_.data + static_cast<std::uintptr_t>(index) * TableElementSize);
+}
+
+void NameView::prefetchEntry(std::int32_t index) const {
+    if (const std::uintptr_t entry = entryAt(index); entry != 0) {
+        Prefetch(entry + NameEntry::NameText);
+    }
 }
 
 void NameView::append(std::int32_t index, std::string& out) const {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "game/layout.hpp"
+#include "game/memory.hpp"
 #include "game/table_locator.hpp"
 
 namespace game {
@@ -36,9 +37,16 @@ public:
     // "Outer.Inner." for the chain that starts at `container` (0: the empty text).
     void appendContainerPath(std::uintptr_t container, std::string& out) const;
     std::int32_t count() const { return header_.count; }
+    // Hints for what append(index) will read: the table's slot, then (reading the slot) the entry.
+    void prefetchSlot(std::int32_t index) const;
+    void prefetchEntry(std::int32_t index) const;
 
 private:
-    std::uintptr_t entryAt(std::int32_t index) const;
+    bool holds(std::int32_t index) const { return index >= 0 && index < header_.count && header_.data != 0; }
+    std::uintptr_t slotOf(std::int32_t index) const {
+        return header_.data + static_cast<std::uintptr_t>(index) * TableElementSize;
+    }
+    std::uintptr_t entryAt(std::int32_t index) const { return holds(index) ? Read<std::uintptr_t>(slotOf(index)) : 0; }
 
     GameArray header_{};
 };

@@ -60,16 +60,34 @@ private:
     std::unordered_map<std::uintptr_t, std::string> paths_;
 };
 
+struct Candidate {
+    std::uintptr_t object;
+    std::uintptr_t outer;
+    std::int32_t nameIndex;
+    const std::string* className;
+};
+
+// How far ahead the two passes ask for memory: far enough to hide a miss, near enough to stay cached.
+constexpr std::size_t Ahead = 16;
+
 void Fill(ScriptFunctionMap& map, const LocatedTables& tables) {
     const auto objects = Read<GameArray>(tables.LocatedObjectTable);
     if (objects.data == 0) {
         return;
     }
+    const auto count = static_cast<std::size_t>(std::max(objects.count, 0));
+    const auto slot = [&](std::size_t i) { return objects.data + i * TableElementSize; };
     MapBuilder builder(tables);
-    std::string key;
-    for (std::int32_t i = 0; i < objects.count; ++i) {
-        const auto object =
-            Read<std::uintptr_t>(objects.data + static_cast<std::uintptr_t>(i) * TableElementSize);
+
+    // Pass 1: which objects are functions, from their class alone.
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + Ahead < count) {
+            if (const auto ahead = Read<std::uintptr_t>(slot(i + Ahead)); ahead != 0) {
+                Prefetch(ahead + GameObject::Outer);
+            }
+        }
+        const auto object = Read<std::uintptr_t>(slot(i));
         if (object == 0) {
             continue;
         }
@@ -77,16 +95,30 @@ void Fill(ScriptFunctionMap& map, const LocatedTables& tables) {
         if (objectClass == 0) {
             continue;  // "UnknownName"
         }
-        const std::string* className =
-            builder.functionClassName(Read<std::int32_t>(objectClass + GameObject::NameIndex));
-        if (className == nullptr) {
-            continue;
+        if (const std::string* className =
+                builder.functionClassName(Read<std::int32_t>(objectClass + GameObject::NameIndex))) {
+            candidates.push_back({object, Read<std::uintptr_t>(object + GameObject::Outer),
+                                  Read<std::int32_t>(object + GameObject::NameIndex), className});
         }
-        key.assign(*className);
+    }
+
+    // Pass 2: their full names, the names fetched ahead (the slot first, then the entry it points to).
+    map.functions.reserve(candidates.size());
+    const NameView& names = builder.names();
+    std::string key;
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+        if (j + 2 * Ahead < candidates.size()) {
+            names.prefetchSlot(candidates[j + 2 * Ahead].nameIndex);
+        }
+        if (j + Ahead < candidates.size()) {
+            names.prefetchEntry(candidates[j + Ahead].nameIndex);
+        }
+        const Candidate& candidate = candidates[j];
+        key.assign(*candidate.className);
         key.push_back(' ');
-        key += builder.containerPath(Read<std::uintptr_t>(object + GameObject::Outer));
-        builder.names().append(Read<std::int32_t>(object + GameObject::NameIndex), key);
-        map.functions.insert_or_assign(key, object);
+        key += builder.containerPath(candidate.outer);
+        names.append(candidate.nameIndex, key);
+        map.functions.insert_or_assign(std::pmr::string(key, &map.storage), candidate.object);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,8 +19,11 @@ struct TextHash {
 };
 
 struct ScriptFunctionMap {
+    // Keys and nodes come from one growing buffer: tens of thousands of small allocations made and
+    // freed at once, far cheaper than one each.
+    std::pmr::monotonic_buffer_resource storage;
     // Full name -> the object bearing it; where names repeat, the object latest in table order.
-    std::unordered_map<std::string, std::uintptr_t, TextHash, std::equal_to<>> functions;
+    std::pmr::unordered_map<std::pmr::string, std::uintptr_t, TextHash, std::equal_to<>> functions{&storage};
     // Set once the map has been filled; the map is never rebuilt, so later objects are never found.
     bool ScriptFunctionMapBuilt = false;
 };

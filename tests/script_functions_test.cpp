@@ -88,7 +88,7 @@ TEST(FindScriptFunction, HoldsTheSameMapAsComposingEveryName) {
     ASSERT_EQ(map.functions.size(), composed.size());
     EXPECT_GT(composed.size(), 40000u);
     for (const auto& [fullName, object] : composed) {
-        const auto found = map.functions.find(fullName);
+        const auto found = map.functions.find(std::string_view(fullName));
         ASSERT_NE(found, map.functions.end()) << fullName;
         EXPECT_EQ(found->second, object) << fullName;
     }

@@ -95,6 +95,11 @@ static_assert(ActorTeamOffset < CarSize);
 
 class Plan {
 public:
+    Plan() {
+        nameIndex_.reserve(1 << 17);
+        nodes.reserve(1 << 18);
+    }
+
     struct Node {
         std::int32_t name;
         std::int32_t outer;        // node, -1 for none
@@ -123,8 +128,11 @@ public:
 
     // The n-th distinct name a container gives its members, from a pool shared by all containers.
     std::size_t nextMemberSlot(std::int32_t container, std::size_t pool) {
-        const auto offset = static_cast<std::size_t>(container) * 2654435761u % pool;
-        return (offset + memberCount_[container]++) % pool;
+        const auto node = static_cast<std::size_t>(container);
+        if (memberCount_.size() <= node) {
+            memberCount_.resize(nodes.size());
+        }
+        return (node * 2654435761u % pool + memberCount_[node]++) % pool;
     }
 
     // Load order: each root, then its members depth first.
@@ -160,7 +168,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::int32_t> nameIndex_;
-    std::unordered_map<std::int32_t, std::size_t> memberCount_;
+    std::vector<std::size_t> memberCount_;
 };
 
 template <typename T>
