@@ -72,8 +72,8 @@ private:
         const auto a = secondsPerIteration_.find(name);
         const auto b = secondsPerIteration_.find(baseline);
         if (a != secondsPerIteration_.end() && b != secondsPerIteration_.end()) {
-            std::printf("  %-18s %7.2f ms   = %8.1fx faster than %s (%.1f ms)\n", name.c_str(), a->second * 1e3,
-                        b->second / a->second, baseline.c_str(), b->second * 1e3);
+            std::printf("  %-18s %7.2f ms   = %8.1fx faster than %s (%.1f ms)\n", name.c_str(),
+                        a->second * 1e3, b->second / a->second, baseline.c_str(), b->second * 1e3);
         }
     }
 

@@ -29,7 +29,8 @@ void AppendElfFiles(std::vector<std::byte>& bytes, const std::filesystem::path& 
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error) && !entry.is_symlink(error) && entry.file_size(error) < (16u << 20)) {
+        if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
+            entry.file_size(error) < (16u << 20)) {
             files.push_back(entry.path());
         }
     }
@@ -40,7 +41,10 @@ void AppendElfFiles(std::vector<std::byte>& bytes, const std::filesystem::path& 
         }
         std::ifstream in(file, std::ios::binary);
         std::vector<char> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (content.size() > 4 && std::memcmp(content.data(), "\x7f" "ELF", 4) == 0) {
+        if (content.size() > 4 && std::memcmp(content.data(),
+                                              "\x7f"
+                                              "ELF",
+                                              4) == 0) {
             for (const char c : content) {
                 bytes.push_back(static_cast<std::byte>(c));
             }
@@ -84,7 +88,8 @@ const Image& TheImage() {
         for (const std::byte b : built.bytes) {
             ++histogram[static_cast<std::uint8_t>(b)];
         }
-        built.rarestByte = static_cast<int>(std::min_element(histogram.begin(), histogram.end()) - histogram.begin());
+        built.rarestByte =
+            static_cast<int>(std::min_element(histogram.begin(), histogram.end()) - histogram.begin());
         return built;
     }();
     return image;
@@ -118,7 +123,8 @@ void BM_Memchr(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t hits = 0;
         for (const unsigned char* at = begin;; ++at) {
-            at = static_cast<const unsigned char*>(std::memchr(at, image.rarestByte, static_cast<std::size_t>(end - at)));
+            at = static_cast<const unsigned char*>(
+                std::memchr(at, image.rarestByte, static_cast<std::size_t>(end - at)));
             if (at == nullptr) {
                 break;
             }

@@ -38,12 +38,14 @@ inline std::string FullName(const game::LocatedTables& tables, std::uintptr_t ob
     std::string name = NameByIndex(tables, game::Read<std::int32_t>(object + game::GameObject::NameIndex));
     for (auto outer = game::Read<std::uintptr_t>(object + game::GameObject::Outer); outer != 0;
          outer = game::Read<std::uintptr_t>(outer + game::GameObject::Outer)) {
-        name = NameByIndex(tables, game::Read<std::int32_t>(outer + game::GameObject::NameIndex)) + "." + name;
+        name =
+            NameByIndex(tables, game::Read<std::int32_t>(outer + game::GameObject::NameIndex)) + "." + name;
     }
     const auto objectClass = game::Read<std::uintptr_t>(object + game::GameObject::ObjectClass);
     const std::string className =
-        objectClass == 0 ? "UnknownName"
-                         : NameByIndex(tables, game::Read<std::int32_t>(objectClass + game::GameObject::NameIndex));
+        objectClass == 0
+            ? "UnknownName"
+            : NameByIndex(tables, game::Read<std::int32_t>(objectClass + game::GameObject::NameIndex));
     return className + " " + name;
 }
 

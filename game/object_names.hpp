@@ -46,7 +46,9 @@ private:
     std::uintptr_t slotOf(std::int32_t index) const {
         return header_.data + static_cast<std::uintptr_t>(index) * TableElementSize;
     }
-    std::uintptr_t entryAt(std::int32_t index) const { return holds(index) ? Read<std::uintptr_t>(slotOf(index)) : 0; }
+    std::uintptr_t entryAt(std::int32_t index) const {
+        return holds(index) ? Read<std::uintptr_t>(slotOf(index)) : 0;
+    }
 
     GameArray header_{};
 };

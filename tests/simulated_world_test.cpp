@@ -78,7 +78,8 @@ TEST(SimulatedWorld, TheHostsWrappersReadPickupNamesAndTeams) {
     }
     const auto pool = game::Read<game::GameArray>(world.poolCycle() + game::GameObject::Pool);
     EXPECT_EQ(pool.count, 11);
-    EXPECT_EQ(game::ObjectFullName(Tables(), world.giveItemFunction()), "Function TAGame.ItemPoolCycle_TA.GiveItem");
+    EXPECT_EQ(game::ObjectFullName(Tables(), world.giveItemFunction()),
+              "Function TAGame.ItemPoolCycle_TA.GiveItem");
     EXPECT_EQ(game::ObjectFullName(Tables(), world.refillPoolFunction()),
               "Function TAGame.ItemPoolCycle_TA.RefillPool");
 }
