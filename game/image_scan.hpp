@@ -51,7 +51,7 @@ private:
     constexpr std::size_t RarestFixedByte() const {
         std::size_t best = Length;
         for (std::size_t i = 0; i < Length; ++i) {
-            if (fixed(i) && (best == Length || Commonness(value(i)) <= Commonness(value(best)))) {
+            if (fixed(i) && (best == Length || Commonness(value(i)) < Commonness(value(best)))) {
                 best = i;
             }
         }

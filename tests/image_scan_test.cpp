@@ -1,8 +1,6 @@
 #include "game/image_scan.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "game/image.hpp"
 #include "tests/support/byte_scan_reference.hpp"
+#include "tests/support/pages.hpp"
 
 namespace {
 
@@ -19,6 +18,8 @@ using game::HeaderPattern;
 using game::NameTablePattern;
 using game::ObjectTablePattern;
 
+using testing_support::Access;
+using testing_support::Pages;
 using Bytes = std::vector<std::byte>;
 
 // Writes the pattern's bytes at `offset`, the free ones set to `freeByte`.
@@ -45,7 +46,7 @@ TEST(HeaderPattern, PinsTheMaskedBytesOfTheSupportedBuild) {
     EXPECT_EQ(game::HeaderMask, "??????xx??xxxxxx");
     // The scan looks first for a byte that is rare in machine code, not for the zeros.
     EXPECT_EQ(ObjectTablePattern.anchor(), 13u);
-    EXPECT_EQ(NameTablePattern.anchor(), 13u);
+    EXPECT_EQ(NameTablePattern.anchor(), 12u);
 }
 
 struct ScanCase {
@@ -159,50 +160,26 @@ TEST(FindHeader, AgreesWithTheByteByByteAlgorithm) {
 
 // --- readability ----------------------------------------------------------------------------------
 
-class Pages {
-public:
-    explicit Pages(std::size_t count) : size_(count * PageSize()) {
-        void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) {
-            throw std::runtime_error("mmap failed");
-        }
-        base_ = static_cast<std::byte*>(memory);
-        std::memset(base_, 0xCC, size_);
+// Writes bytes [from, to) of the pattern at `at`, the free ones 0.
+void PlantPart(std::byte* at, const HeaderPattern& pattern, std::size_t from = 0,
+               std::size_t to = HeaderPattern::Length) {
+    for (std::size_t i = from; i < to; ++i) {
+        at[i] = std::byte{pattern.fixed(i) ? pattern.value(i) : std::uint8_t{0}};
     }
-    ~Pages() { munmap(base_, size_); }
-    Pages(const Pages&) = delete;
-    Pages& operator=(const Pages&) = delete;
-
-    static std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
-    std::byte* page(std::size_t index) const { return base_ + index * PageSize(); }
-    std::uintptr_t address(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(page(index)); }
-    std::size_t size() const { return size_; }
-    void protect(std::size_t index, int protection) const { mprotect(page(index), PageSize(), protection); }
-
-    void plant(std::byte* at, const HeaderPattern& pattern, std::size_t from = 0,
-               std::size_t to = HeaderPattern::Length) const {
-        for (std::size_t i = from; i < to; ++i) {
-            at[i] = std::byte{pattern.fixed(i) ? pattern.value(i) : std::uint8_t{0}};
-        }
-    }
-
-private:
-    std::size_t size_;
-    std::byte* base_;
-};
+}
 
 TEST(ScanRegion, SkipsAnUnreadablePageAndFindsTheHeaderAfterIt) {
     // Page 2 is a hole. A header split around it, and one running into it, must not be found (and
     // must not fault); the first whole one lies after it. Page 4 is read-only: still scanned.
     Pages pages(5);
     const std::size_t page = Pages::PageSize();
-    pages.plant(pages.page(2) - 8, ObjectTablePattern, 0, 8);
-    pages.plant(pages.page(3) - 8, ObjectTablePattern, 8, 16);
-    pages.plant(pages.page(2) - 12, NameTablePattern, 0, 12);
-    pages.plant(pages.page(4) + 100, ObjectTablePattern);
-    pages.plant(pages.page(3) + 40, NameTablePattern);
-    pages.protect(2, PROT_NONE);
-    pages.protect(4, PROT_READ);
+    PlantPart(pages.page(2) - 8, ObjectTablePattern, 0, 8);
+    PlantPart(pages.page(3) - 8, ObjectTablePattern, 8, 16);
+    PlantPart(pages.page(2) - 12, NameTablePattern, 0, 12);
+    PlantPart(pages.page(4) + 100, ObjectTablePattern);
+    PlantPart(pages.page(3) + 40, NameTablePattern);
+    pages.protect(2, Access::None);
+    pages.protect(4, Access::Read);
 
     EXPECT_EQ(game::ReadableRanges(pages.address(0), pages.address(0) + pages.size()),
               (std::vector<game::AddressRange>{{pages.address(0), pages.address(2)},
@@ -216,7 +193,7 @@ TEST(ScanRegion, SkipsAnUnreadablePageAndFindsTheHeaderAfterIt) {
 
 TEST(ScanImage, ANullBaseOrAnAddressThatIsNoModuleFindsNothing) {
     Pages pages(1);
-    pages.plant(pages.page(0), ObjectTablePattern);
+    PlantPart(pages.page(0), ObjectTablePattern);
     EXPECT_EQ(game::ScanImage(0, ObjectTablePattern), 0u);
     EXPECT_EQ(game::ModuleImageSize(pages.address(0)), 0u);
     EXPECT_EQ(game::ScanImage(pages.address(0), ObjectTablePattern), 0u);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "tests/support/mini_world.hpp"
+#include "tests/support/pages.hpp"
 
 namespace {
 
@@ -34,12 +36,32 @@ TEST(NameEntryText, OneByteper16BitUnitUpToTheTerminator) {
     }
 }
 
-TEST(NameEntryText, ANameWithoutTerminatorEndsAtTheEntrysEnd) {
-    // Sized so the entry ends exactly at the arena's end (the slack aside): a read past its 1024
-    // units would leave the arena.
-    sandbox::GameMemory memory(sandbox::GameMemory::NameEntryBytes(1024), 0);
-    const std::u16string full(1024, u'x');
-    EXPECT_EQ(game::NameEntryText(memory.writeName(full)), std::string(1024, 'x'));
+TEST(NameEntryText, ReadsNothingPastTheTerminatorOrTheEntrysEnd) {
+    struct Case {
+        const char* what;
+        std::u16string units;
+        bool terminated;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a short name", u"None", true, "None"},
+        {"1024 units without terminator", std::u16string(1024, u'x'), false, std::string(1024, 'x')},
+        {"1023 units and the terminator", std::u16string(1023, u'y'), true, std::string(1023, 'y')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The entry's last unit is the last of a page; the next page cannot be read.
+        testing_support::Pages pages(2);
+        const std::size_t stored = (c.units.size() + (c.terminated ? 1 : 0)) * sizeof(char16_t);
+        const std::uintptr_t entry = pages.address(1) - game::NameEntry::NameText - stored;
+        std::memcpy(reinterpret_cast<void*>(entry + game::NameEntry::NameText), c.units.data(),
+                    c.units.size() * sizeof(char16_t));
+        if (c.terminated) {
+            game::Write<char16_t>(pages.address(1) - sizeof(char16_t), 0);
+        }
+        pages.protect(1, testing_support::Access::None);
+        EXPECT_EQ(game::NameEntryText(entry), c.text);
+    }
 }
 
 TEST(NameByIndex, UnknownNameOutsideTheTableAndForNullEntries) {

@@ -1,0 +1,31 @@
+#pragma once
+// Whole pages of fresh memory whose access the test sets page by page: for holes in an image and for
+// reads that must stop before a page they may not touch.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace testing_support {
+
+enum class Access { None, Read, ReadWrite };
+
+class Pages {
+public:
+    // `count` pages, readable and writable, filled with 0xCC.
+    explicit Pages(std::size_t count);
+    ~Pages();
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+
+    static std::size_t PageSize();
+    std::byte* page(std::size_t index) const { return base_ + index * PageSize(); }
+    std::uintptr_t address(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(page(index)); }
+    std::size_t size() const { return size_; }
+    void protect(std::size_t index, Access access) const;
+
+private:
+    std::size_t size_;
+    std::byte* base_;
+};
+
+}  // namespace testing_support
