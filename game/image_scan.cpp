@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/byte_search.hpp"
 #include "game/image.hpp"
 
 namespace game {
@@ -31,7 +32,7 @@ struct Words {
         }
     }
 
-    bool match(const unsigned char* candidate) const {
+    BRAWLMIX_READS_FOREIGN_MEMORY bool match(const unsigned char* candidate) const {
         std::uint64_t low;
         std::uint64_t high;
         std::memcpy(&low, candidate, 8);
@@ -53,13 +54,12 @@ std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const He
     }
     const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
     const Words words(pattern);
-    const int rare = pattern.value(anchor);
+    const unsigned char rare = pattern.value(anchor);
     // Candidates start at 0 .. size - 16; their anchor bytes lie at anchor .. size - 16 + anchor.
     const unsigned char* cursor = base + anchor;
     const unsigned char* const last = base + (bytes.size() - length) + anchor;
     while (cursor <= last) {
-        const auto* hit = static_cast<const unsigned char*>(
-            std::memchr(cursor, rare, static_cast<std::size_t>(last - cursor) + 1));
+        const unsigned char* hit = FindByte(cursor, static_cast<std::size_t>(last - cursor) + 1, rare);
         if (hit == nullptr) {
             return std::nullopt;
         }
