@@ -1,7 +1,6 @@
 #include "game/script_functions.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "game/layout.hpp"
@@ -40,13 +39,18 @@ public:
         return known == Qualifies ? &classNames_.at(classNameIndex) : nullptr;
     }
 
-    // "Outer.Inner." for a container, composed once for all the objects it holds.
+    // "Outer.Inner." for a container, composed once for all the objects it holds. Members of one
+    // container mostly follow each other in the table.
     const std::string& containerPath(std::uintptr_t container) {
-        auto [slot, added] = paths_.try_emplace(container);
-        if (added) {
-            names_.appendContainerPath(container, slot->second);
+        if (container != lastContainer_ || lastPath_ == nullptr) {
+            auto [slot, added] = paths_.try_emplace(container);
+            if (added) {
+                names_.appendContainerPath(container, slot->second);
+            }
+            lastContainer_ = container;
+            lastPath_ = &slot->second;
         }
-        return slot->second;
+        return *lastPath_;
     }
 
     const NameView& names() const { return names_; }
@@ -58,6 +62,8 @@ private:
     std::vector<std::uint8_t> classNameKnown_;
     std::unordered_map<std::int32_t, std::string> classNames_;
     std::unordered_map<std::uintptr_t, std::string> paths_;
+    std::uintptr_t lastContainer_ = 0;
+    const std::string* lastPath_ = nullptr;
 };
 
 struct Candidate {
