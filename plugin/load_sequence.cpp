@@ -1,5 +1,61 @@
 // onLoad: the generator, the game's tables, the item-grant hook and the 22 console variables.
 
-#include "plugin/brawlmix1.hpp"
+#include <string>
 
-void Brawlmix1::onLoad() {}
+#include "game/table_locator.hpp"
+#include "host/cvar.hpp"
+#include "host/game.hpp"
+#include "plugin/brawlmix1.hpp"
+#include "selection/random_item_choice.hpp"
+#include "selection/team_item_list.hpp"
+
+namespace {
+
+constexpr const char* LoadErrorLine = "(onLoad) Error: RLSDK classes are wrong, please contact Quentor";
+constexpr const char* GiveItemEvent = "Function TAGame.ItemPoolCycle_TA.GiveItem";
+
+// "1" for each table that was not found, the object table first: "1, 0", "0, 1" or "1, 1".
+std::string MissingTablesLine(const game::LocatedTables& tables) {
+    const auto missing = [](std::uintptr_t table) { return table == 0 ? "1" : "0"; };
+    return std::string(missing(tables.LocatedObjectTable)) + ", " + missing(tables.LocatedNameTable);
+}
+
+void RegisterItemVariable(CVarManagerWrapper& manager, const ItemCatalogue& catalogue, TeamSide side,
+                          ItemIndex item) {
+    CVarWrapper variable =
+        manager.registerCvar(catalogue.variableName(side, item), "0",
+                             catalogue.variableDescription(side, item), true, true, 0.0F, true, 1.0F, true);
+    const onItemVariableChanged callback{item, side, &ModuleItemLists()};
+    variable.addOnValueChanged(callback);
+    // The host may already hold a value (a reload, a restored config): the list follows it from the start.
+    callback(std::string(), variable);
+}
+
+}  // namespace
+
+void Brawlmix1::onLoad() {
+    randomGenerator = CreateRandomGenerator();
+
+    game::LocatedTables& tables = game::ModuleTables();
+    game::LocateTables(tables);
+    const game::TableStatus status = game::VerifyTables(tables);
+    if (status == game::TableStatus::NotFound) {
+        managerHandle->log(LoadErrorLine);
+        managerHandle->log(MissingTablesLine(tables));
+        tablesVerified = false;
+        return;
+    }
+    if (status == game::TableStatus::Verified) {
+        tablesVerified = true;
+        gameHandle->HookEventWithCaller<ActorWrapper>(
+            GiveItemEvent,
+            [this](ActorWrapper caller, void* params, std::string) { onGiveItem(caller, params); });
+    } else {
+        managerHandle->log(LoadErrorLine);
+    }
+
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        RegisterItemVariable(*managerHandle, catalogue, TeamSide::Blue, item);
+        RegisterItemVariable(*managerHandle, catalogue, TeamSide::Orange, item);
+    }
+}

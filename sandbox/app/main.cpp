@@ -1,50 +1,132 @@
-// brawlmix-sandbox: loads the built module the way the host does and shows what it declares.
+// brawlmix-sandbox: a local match played around the real, built module, the way the host loads it and
+// the game grants items, showing which items the cars of each team received.
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
-#include "plugin/item_catalogue.hpp"
-#include "sandbox/pluginsdk/host.hpp"
+#include "sandbox/app/options.hpp"
+#include "sandbox/app/report.hpp"
+#include "sandbox/match/match.hpp"
+#include "sandbox/pluginsdk/ui_host.hpp"
 
 #ifndef BRAWLMIX_DEFAULT_MODULE
 #define BRAWLMIX_DEFAULT_MODULE "libbrawlmix.so"
 #endif
 
-int main(int argc, char** argv) {
-    std::string modulePath = BRAWLMIX_DEFAULT_MODULE;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
-            modulePath = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: brawlmix-sandbox [--module PATH]\n");
-            return 2;
+namespace {
+
+using namespace sandbox;
+
+// A progress bar on stderr, shown only once a run has taken longer than a second.
+class Progress {
+public:
+    Progress(std::uint64_t total, bool allowed) : total_(total), allowed_(allowed) {}
+    ~Progress() {
+        if (shown_) {
+            std::fprintf(stderr, "\r%*s\r", 60, "");
         }
     }
-    sandbox::Host host;
-    if (!host.loadPlugin(modulePath)) {
-        for (const auto& line : host.consoleLines()) {
-            std::fprintf(stderr, "%s\n", line.c_str());
+
+    void update(std::uint64_t done) {
+        const auto now = Clock::now();
+        if (!allowed_ || now - start_ < std::chrono::seconds(1) ||
+            now - last_ < std::chrono::milliseconds(100)) {
+            return;
+        }
+        last_ = now;
+        shown_ = true;
+        constexpr int Width = 30;
+        const int filled = static_cast<int>(Width * done / std::max<std::uint64_t>(total_, 1));
+        std::fprintf(stderr, "\rgrants [%.*s%*s] %3d %%", filled, "##############################",
+                     Width - filled, "", static_cast<int>(100 * done / std::max<std::uint64_t>(total_, 1)));
+        std::fflush(stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::uint64_t total_;
+    bool allowed_;
+    bool shown_ = false;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_ = start_;
+};
+
+void Count(TeamReceived& team, const std::optional<std::string>& granted, const ItemCatalogue& catalogue) {
+    const auto found =
+        granted ? std::find(catalogue.internalNames.begin(), catalogue.internalNames.end(), *granted)
+                : catalogue.internalNames.end();
+    if (found == catalogue.internalNames.end()) {
+        ++team.nothing;
+    } else {
+        ++team.items[static_cast<std::size_t>(found - catalogue.internalNames.begin())];
+    }
+}
+
+int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
+    Match match({options.modulePath, WorldOptions{options.build}, options.online});
+    if (!match.load()) {
+        for (const auto& line : match.host().consoleLines()) {
+            std::fprintf(stderr, "brawlmix-sandbox: %s\n", line.c_str());
         }
         return 1;
     }
-    const auto& record = *host.exportRecord();
-    std::printf("Loaded %s\n", modulePath.c_str());
-    std::printf("  interface revision %d, category %d\n", record.interfaceRevision, record.categoryValue);
-    std::printf("  class %s, \"%s\" version %s, built from %s\n", record.classLabel, record.displayLabel,
-                record.versionLabel, record.sourcePath);
-    if (auto* window = host.settingsWindow()) {
-        std::printf("  settings page \"%s\"\n", window->getSettingsTitle().c_str());
+    // As the settings page would, one switch at a time; without variables there is nothing to set.
+    for (const ItemIndex item : options.blue) {
+        match.setItem(TeamSide::Blue, item, true);
     }
-    const ItemCatalogue catalogue;
-    std::printf("\nItems and their console variables:\n");
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
-        std::printf("  %2d  %-15s %-14s %s, %s\n", item,
-                    catalogue.displayNames[static_cast<std::size_t>(item)].c_str(),
-                    catalogue.internalNames[static_cast<std::size_t>(item)].c_str(),
-                    catalogue.variableName(TeamSide::Blue, item).c_str(),
-                    catalogue.variableName(TeamSide::Orange, item).c_str());
+    for (const ItemIndex item : options.orange) {
+        match.setItem(TeamSide::Orange, item, true);
     }
-    host.unloadPlugin();
+    if (options.reload) {
+        match.unload();
+        match.load();
+    }
+
+    MatchReport report;
+    report.load = LoadOutcomeName(match.loadOutcome());
+    report.loadConsole = match.loadConsole();
+    match.host().clearConsole();
+    Progress progress(options.grantsPerTeam, !options.json || isatty(STDERR_FILENO) != 0);
+    for (std::uint64_t grant = 0; grant < options.grantsPerTeam; ++grant) {
+        Count(report.blue, match.grant(0), catalogue);
+        Count(report.orange, match.grant(1), catalogue);
+        // Count the lines as they come instead of keeping millions of them.
+        if (grant % 1024 == 1023) {
+            report.grantConsoleLines += match.host().consoleLineCount();
+            match.host().clearConsole();
+            progress.update(grant + 1);
+        }
+    }
+    report.grantConsoleLines += match.host().consoleLineCount();
+
+    if (options.settingsPng && !RenderSettingsPagePng(match.host(), *options.settingsPng, 720, 300)) {
+        std::fprintf(stderr, "brawlmix-sandbox: cannot write %s\n", options.settingsPng->c_str());
+        return 1;
+    }
+    const std::string output =
+        options.json ? ReportJson(report, catalogue) : ReportTables(report, options, catalogue);
+    std::fputs(output.c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ItemCatalogue catalogue;
+    const auto parsed =
+        ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), catalogue, BRAWLMIX_DEFAULT_MODULE);
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        std::fputs(Usage(catalogue).c_str(), stdout);
+        return 0;
+    }
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "brawlmix-sandbox: %s\n", error->message.c_str());
+        return 2;
+    }
+    return Run(std::get<SandboxOptions>(parsed), catalogue);
 }

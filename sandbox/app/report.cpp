@@ -1,0 +1,97 @@
+#include "sandbox/app/report.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace sandbox {
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, values...);
+    return line;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20) {
+            quoted += Format("\\u%04x", static_cast<unsigned>(byte));
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string TeamTable(const char* title, const TeamReceived& team, const std::vector<ItemIndex>& enabled,
+                      const ItemCatalogue& catalogue) {
+    const std::uint64_t grants = team.grants();
+    const auto share = [&](std::uint64_t count) {
+        return grants == 0 ? 0.0 : 100.0 * double(count) / double(grants);
+    };
+    std::string table = Format("%s, %llu grants\n", title, static_cast<unsigned long long>(grants));
+    table += "  on  item             count   share\n";
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        const bool on = std::find(enabled.begin(), enabled.end(), item) != enabled.end();
+        const auto count = team.items[static_cast<std::size_t>(item)];
+        table += Format("  %s   %-15s %7llu  %5.1f %%\n", on ? "x" : " ",
+                        catalogue.displayNames[static_cast<std::size_t>(item)].c_str(),
+                        static_cast<unsigned long long>(count), share(count));
+    }
+    table += Format("      %-15s %7llu  %5.1f %%\n", "nothing", static_cast<unsigned long long>(team.nothing),
+                    share(team.nothing));
+    return table;
+}
+
+std::string TeamJson(const TeamReceived& team, const ItemCatalogue& catalogue) {
+    std::string json = "{";
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        json += JsonString(catalogue.internalNames[static_cast<std::size_t>(item)]) + ": " +
+                std::to_string(team.items[static_cast<std::size_t>(item)]) + ", ";
+    }
+    return json + "\"nothing\": " + std::to_string(team.nothing) + "}";
+}
+
+}  // namespace
+
+std::uint64_t TeamReceived::grants() const {
+    return std::accumulate(items.begin(), items.end(), nothing);
+}
+
+std::string ReportTables(const MatchReport& report, const SandboxOptions& options,
+                         const ItemCatalogue& catalogue) {
+    std::string text = Format("Sandbox match: %s, game build \"%s\"%s\n", options.online ? "online" : "local",
+                              GameStateName(options.build), options.reload ? ", module reloaded" : "");
+    text += "Load: " + report.load + "\n";
+    if (report.loadConsole.empty()) {
+        text += "  (the load wrote no console line)\n";
+    }
+    for (const auto& line : report.loadConsole) {
+        text += "  console: " + line + "\n";
+    }
+    text += "\n" + TeamTable("Blue team (team 0)", report.blue, options.blue, catalogue);
+    text += "\n" + TeamTable("Orange team (team 1)", report.orange, options.orange, catalogue);
+    text += Format("\nConsole lines written by the grants: %llu\n",
+                   static_cast<unsigned long long>(report.grantConsoleLines));
+    return text;
+}
+
+std::string ReportJson(const MatchReport& report, const ItemCatalogue& catalogue) {
+    std::string console;
+    for (const auto& line : report.loadConsole) {
+        console += (console.empty() ? "" : ", ") + JsonString(line);
+    }
+    return "{\"load\": " + JsonString(report.load) + ", \"load_console\": [" + console +
+           "], \"grant_console_lines\": " + std::to_string(report.grantConsoleLines) +
+           ", \"received\": {\"blue\": " + TeamJson(report.blue, catalogue) +
+           ", \"orange\": " + TeamJson(report.orange, catalogue) + "}}\n";
+}
+
+}  // namespace sandbox

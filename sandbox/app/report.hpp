@@ -1,0 +1,32 @@
+#pragma once
+// What a sandbox match shows: the load, the items each team received, the grants' console lines.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin/item_catalogue.hpp"
+#include "sandbox/app/options.hpp"
+
+namespace sandbox {
+
+struct TeamReceived {
+    std::array<std::uint64_t, ItemCount> items{};
+    std::uint64_t nothing = 0;
+    std::uint64_t grants() const;
+};
+
+struct MatchReport {
+    std::string load;  // "Verified", "Mismatch" or "NotFound"
+    std::vector<std::string> loadConsole;
+    std::uint64_t grantConsoleLines = 0;
+    TeamReceived blue;
+    TeamReceived orange;
+};
+
+std::string ReportTables(const MatchReport& report, const SandboxOptions& options,
+                         const ItemCatalogue& catalogue);
+std::string ReportJson(const MatchReport& report, const ItemCatalogue& catalogue);
+
+}  // namespace sandbox

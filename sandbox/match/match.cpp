@@ -1,0 +1,77 @@
+#include "sandbox/match/match.hpp"
+
+#include "plugin/brawlmix1.hpp"
+
+namespace sandbox {
+
+const char* LoadOutcomeName(LoadOutcome outcome) {
+    switch (outcome) {
+        case LoadOutcome::Verified:
+            return "Verified";
+        case LoadOutcome::Mismatch:
+            return "Mismatch";
+        case LoadOutcome::NotFound:
+            return "NotFound";
+    }
+    return "NotFound";
+}
+
+Match::Match(MatchOptions options) : options_(std::move(options)), world_(options_.world) {
+    host_.setInGame(true);
+    host_.setOnline(options_.online);
+    host_.setServerEvent(world_.serverEvent());
+    world_.onGrant([this](std::uintptr_t poolCycle, game::ItemGrantParams* params) {
+        host_.fireEvent(GiveItemEvent, poolCycle, params);
+    });
+}
+
+Match::~Match() {
+    unload();
+}
+
+bool Match::load() {
+    const std::size_t linesBefore = host_.consoleLineCount();
+    const std::size_t requestsBefore = host_.requests().size();
+    const bool loaded = host_.loadPlugin(options_.modulePath);
+    const std::vector<std::string> lines = host_.consoleLines();
+    loadConsole_.assign(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end());
+    const std::vector<Request> requests = host_.requests();
+    loadOutcome_ = LoadOutcome::NotFound;
+    for (std::size_t i = requestsBefore; i < requests.size(); ++i) {
+        if (requests[i].kind == Request::Kind::HookEvent && requests[i].name == GiveItemEvent) {
+            loadOutcome_ = LoadOutcome::Verified;
+            break;
+        }
+        if (requests[i].kind == Request::Kind::RegisterVariable) {
+            loadOutcome_ = LoadOutcome::Mismatch;
+        }
+    }
+    return loaded;
+}
+
+void Match::unload() {
+    host_.unloadPlugin();
+}
+
+Brawlmix1* Match::plugin() const {
+    // The plugin base starts the plugin object, so the host's handle is also the object's address.
+    return static_cast<Brawlmix1*>(host_.plugin());
+}
+
+bool Match::setItem(TeamSide side, ItemIndex item, bool enabled) {
+    return host_.setVariable(catalogue_.variableName(side, item), enabled ? "1" : "0");
+}
+
+std::uintptr_t Match::car(std::uint8_t team) {
+    auto [found, inserted] = cars_.try_emplace(team, 0);
+    if (inserted) {
+        found->second = world_.addCar(team);
+    }
+    return found->second;
+}
+
+std::optional<std::string> Match::grant(std::uint8_t team) {
+    return world_.grantItem(car(team));
+}
+
+}  // namespace sandbox
