@@ -1,0 +1,203 @@
+// Item grants through the host's event hook, end to end: the plugin's draw, the pool rewrite, the
+// refill call through slot 67 and the simulated game's grant that follows.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "match_fixture.hpp"
+
+namespace {
+
+using sandbox::GameBuild;
+using sandbox::World;
+using testing_support::BallFreeze;
+using testing_support::LoadedMatch;
+using testing_support::MatchIn;
+using testing_support::OnlyDrawn;
+using testing_support::Weights;
+
+std::vector<std::string> PickupNamesInPoolOrder() {
+    return {World::PickupNames().begin(), World::PickupNames().end()};
+}
+
+class ItemGrant : public LoadedMatch {};
+
+struct StopCase {
+    const char* name;
+    std::function<void(sandbox::Match&)> arrange;
+    bool carless;
+};
+
+class GrantStops : public LoadedMatch, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(GrantStops, WithNothingLoggedWrittenOrDrawn) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    GetParam().arrange(match);
+    const std::vector<float> before = Weights(match.world());
+    const std::mt19937 generator = *match.plugin()->randomGenerator;
+
+    if (GetParam().carless) {
+        match.world().grantItem(0);
+    } else {
+        match.grant(0);
+    }
+
+    EXPECT_EQ(match.host().consoleLineCount(), 0u);
+    EXPECT_EQ(Weights(match.world()), before);
+    EXPECT_TRUE(match.world().scriptCalls().empty());
+    EXPECT_EQ(*match.plugin()->randomGenerator, generator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guards, GrantStops,
+    ::testing::Values(StopCase{"Online", [](sandbox::Match& m) { m.host().setOnline(true); }, false},
+                      StopCase{"NotInGame", [](sandbox::Match& m) { m.host().setInGame(false); }, false},
+                      StopCase{"NoServerEvent", [](sandbox::Match& m) { m.host().setServerEvent(0); }, false},
+                      StopCase{"NoCar", [](sandbox::Match&) {}, true}),
+    [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    // Bytes 12 to 15 of an entry are not the plugin's: they must survive the rewrite.
+    const std::uint32_t marker = 0xA5A5A5A5u;
+    std::memcpy(reinterpret_cast<void*>(match.world().poolEntry(8) + 12), &marker, sizeof marker);
+
+    const auto granted = match.grant(0);
+
+    EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+    EXPECT_EQ(match.world().refillCount(), 1);
+    ASSERT_EQ(match.world().scriptCalls().size(), 1u);
+    const World::ScriptCall& call = match.world().scriptCalls()[0];
+    EXPECT_EQ(call.object, match.world().poolCycle());
+    EXPECT_EQ(call.function, match.world().refillPoolFunction());
+    EXPECT_EQ(call.firstParameterByte, 0);
+    EXPECT_EQ(granted, "BallFreeze");
+    // One line per readable entry: its pickup name alone, in pool order.
+    EXPECT_EQ(match.host().consoleLines(), PickupNamesInPoolOrder());
+    std::uint32_t after = 0;
+    std::memcpy(&after, reinterpret_cast<const void*>(match.world().poolEntry(8) + 12), sizeof after);
+    EXPECT_EQ(after, marker);
+}
+
+TEST_F(ItemGrant, ATeamWithNothingEnabledGetsNothingButTheRefillStillRuns) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    EXPECT_EQ(match.grant(1), std::nullopt);
+    EXPECT_EQ(Weights(match.world()), OnlyDrawn({}));
+    EXPECT_EQ(match.world().refillCount(), 1);
+}
+
+TEST_F(ItemGrant, EveryTeamNumberButZeroIsServedFromTheOrangeList) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, 0, true));
+    ASSERT_TRUE(match.setItem(TeamSide::Orange, 10, true));
+    EXPECT_EQ(match.grant(255), "Tornado");
+    EXPECT_EQ(match.grant(1), "Tornado");
+    EXPECT_EQ(match.grant(0), "BallSpring");
+}
+
+TEST_F(ItemGrant, AnEntryWithoutPickupComponentKeepsItsWeightAndIsNotLogged) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, 0, true));
+    match.world().setPickupComponent(3, 0);
+    match.world().setWeight(3, 2.0F);
+
+    match.grant(0);
+
+    std::vector<float> expected = OnlyDrawn({0});
+    expected[3] = 2.0F;
+    EXPECT_EQ(Weights(match.world()), expected);
+    std::vector<std::string> names = PickupNamesInPoolOrder();
+    names.erase(names.begin() + 3);
+    EXPECT_EQ(match.host().consoleLines(), names);
+}
+
+TEST_F(ItemGrant, EveryEntryOfTheDrawnItemKeepsAChance) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    match.world().setPickupComponent(5, match.world().pickupComponent(8));
+    match.grant(0);
+    EXPECT_EQ(Weights(match.world()), OnlyDrawn({5, 8}));
+}
+
+struct EmptyPoolCase {
+    const char* name;
+    std::function<void(World&)> empty;
+};
+
+class EmptyPools : public LoadedMatch, public ::testing::WithParamInterface<EmptyPoolCase> {};
+
+TEST_P(EmptyPools, VisitNoEntryButStillRefill) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    const std::vector<float> before = Weights(match.world());
+    GetParam().empty(match.world());
+
+    match.grant(0);
+
+    EXPECT_EQ(match.host().consoleLineCount(), 0u);
+    EXPECT_EQ(Weights(match.world()), before);
+    EXPECT_EQ(match.world().refillCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pools, EmptyPools,
+    ::testing::Values(EmptyPoolCase{"CountZero", [](World& world) { world.setPoolCount(0); }},
+                      EmptyPoolCase{"CountNegative", [](World& world) { world.setPoolCount(-3); }},
+                      // The count claims entries the pool has no memory for.
+                      EmptyPoolCase{"NullDataPositiveCount", [](World& world) { world.setPoolData(0); }}),
+    [](const ::testing::TestParamInfo<EmptyPoolCase>& param) { return std::string(param.param.name); });
+
+class WithoutRefillFunction : public LoadedMatch {
+protected:
+    WithoutRefillFunction() : LoadedMatch(MatchIn(GameBuild::Supported, false)) {}
+};
+
+TEST_F(WithoutRefillFunction, WeightsAreWrittenButNothingIsCalledGrantAfterGrant) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    for (int grant = 0; grant < 3; ++grant) {
+        match.world().setWeight(0, 1.0F);
+        match.grant(0);
+        EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+        EXPECT_TRUE(match.world().scriptCalls().empty());
+    }
+}
+
+TEST(ItemGrantAfterLoad, AVariableTheHostAlreadyHeldIsHandedOut) {
+    sandbox::Match match(MatchIn(GameBuild::Supported));
+    // Restored by the host before the plugin loads.
+    sandbox::Variable restored{};
+    restored.name = "rumble_enable_orange_BallLasso";
+    restored.value = "1";
+    match.host().registerVariable(restored);
+    ASSERT_TRUE(match.load());
+    EXPECT_EQ(match.grant(1), "BallLasso");
+
+    // Kept by the host across an unload and a new load of the module.
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, 4, true));
+    match.unload();
+    ASSERT_TRUE(match.load());
+    EXPECT_EQ(match.grant(0), "BallVelcro");
+    EXPECT_EQ(match.grant(1), "BallLasso");
+}
+
+TEST_F(ItemGrant, ThreeEnabledItemsAreGrantedInEvenShares) {
+    const std::vector<ItemIndex> enabled = {2, 6, 9};
+    for (const ItemIndex item : enabled) {
+        ASSERT_TRUE(match.setItem(TeamSide::Blue, item, true));
+    }
+    constexpr int Grants = 3000;
+    std::map<std::string, int> received;
+    for (int grant = 0; grant < Grants; ++grant) {
+        ++received[match.grant(0).value_or("nothing")];
+    }
+    ASSERT_EQ(received.size(), enabled.size());
+    double chiSquare = 0;
+    for (const ItemIndex item : enabled) {
+        const double observed = received[World::PickupNames()[static_cast<std::size_t>(item)]];
+        const double expected = Grants / 3.0;
+        chiSquare += (observed - expected) * (observed - expected) / expected;
+    }
+    // 13.82: the 0.1 % point of chi-square with two degrees of freedom; the seed is fixed.
+    EXPECT_LT(chiSquare, 13.82);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Loading the real module into the stand-in host, over each kind of game build.
+
+#include <gtest/gtest.h>
+
+#include "match_fixture.hpp"
+
+namespace {
+
+using sandbox::GameBuild;
+using sandbox::LoadOutcome;
+using sandbox::Request;
+using testing_support::MatchIn;
+
+constexpr const char* ErrorLine = "(onLoad) Error: RLSDK classes are wrong, please contact Quentor";
+
+struct LoadCase {
+    const char* name;
+    GameBuild build;
+    std::vector<std::string> console;
+    LoadOutcome outcome;
+    std::size_t variables;
+    bool tablesVerified;
+};
+
+class LoadOutcomes : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadOutcomes, LogRegisterAndHookAsTheTablesAllow) {
+    const LoadCase& expected = GetParam();
+    sandbox::Match match(MatchIn(expected.build));
+    ASSERT_TRUE(match.load());
+
+    EXPECT_EQ(match.loadConsole(), expected.console);
+    EXPECT_EQ(match.loadOutcome(), expected.outcome);
+    EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent),
+              expected.outcome == LoadOutcome::Verified ? 1u : 0u);
+    EXPECT_EQ(match.host().variableNames().size(), expected.variables);
+    EXPECT_EQ(match.plugin()->tablesVerified, expected.tablesVerified);
+    // The generator comes first, whatever the tables say.
+    EXPECT_NE(match.plugin()->randomGenerator, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, LoadOutcomes,
+    ::testing::Values(
+        LoadCase{"Supported", GameBuild::Supported, {}, LoadOutcome::Verified, 22, true},
+        LoadCase{"NoNameTable", GameBuild::NoNameTable, {ErrorLine, "0, 1"}, LoadOutcome::NotFound, 0, false},
+        LoadCase{
+            "NoObjectTable", GameBuild::NoObjectTable, {ErrorLine, "1, 0"}, LoadOutcome::NotFound, 0, false},
+        LoadCase{"OtherBuild", GameBuild::OtherBuild, {ErrorLine, "1, 1"}, LoadOutcome::NotFound, 0, false},
+        LoadCase{
+            "WrongFirstObject", GameBuild::WrongFirstObject, {ErrorLine}, LoadOutcome::Mismatch, 22, false},
+        LoadCase{"WrongFirstName", GameBuild::WrongFirstName, {ErrorLine}, LoadOutcome::Mismatch, 22, false}),
+    [](const ::testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
+
+TEST(LoadSequence, HooksFirstThenRegistersTheVariablesInOrderEachWithItsCallback) {
+    sandbox::Match match(MatchIn(GameBuild::Supported));
+    ASSERT_TRUE(match.load());
+    const ItemCatalogue catalogue;
+    std::vector<Request> expected = {{Request::Kind::HookEvent, sandbox::GiveItemEvent}};
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+            expected.push_back({Request::Kind::RegisterVariable, catalogue.variableName(side, item)});
+            expected.push_back({Request::Kind::AttachCallback, catalogue.variableName(side, item)});
+        }
+    }
+    const std::vector<Request> requests = match.host().requests();
+    ASSERT_EQ(requests.size(), expected.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(requests[i].name, expected[i].name) << i;
+    }
+}
+
+TEST(LoadSequence, RegistersEachVariableOffWithItsDescriptionAndSettings) {
+    sandbox::Match match(MatchIn(GameBuild::Supported));
+    ASSERT_TRUE(match.load());
+    const ItemCatalogue catalogue;
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+            const sandbox::Variable* variable = match.host().findVariable(catalogue.variableName(side, item));
+            ASSERT_NE(variable, nullptr);
+            EXPECT_EQ(variable->value, "0");
+            EXPECT_EQ(variable->description, catalogue.variableDescription(side, item));
+            EXPECT_TRUE(variable->searchable);
+            EXPECT_TRUE(variable->hasMin);
+            EXPECT_EQ(variable->min, 0.0F);
+            EXPECT_TRUE(variable->hasMax);
+            EXPECT_EQ(variable->max, 1.0F);
+            EXPECT_TRUE(variable->saveToConfig);
+        }
+    }
+    const sandbox::Variable* powerHitter = match.host().findVariable("rumble_enable_blue_Powerhitter");
+    ASSERT_NE(powerHitter, nullptr);
+    EXPECT_EQ(powerHitter->description, "Enables Power Hitter for blue");
+}
+
+TEST(LoadSequence, UnloadLeavesTheVariablesWithTheHostAndAReloadStartsOver) {
+    sandbox::Match match(MatchIn(GameBuild::Supported));
+    ASSERT_TRUE(match.load());
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, 3, true));
+    match.unload();
+    EXPECT_EQ(match.host().variableNames().size(), 22u);
+    EXPECT_EQ(match.host().variableValue("rumble_enable_blue_EnemySwapper"), "1");
+    EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent), 0u);
+
+    ASSERT_TRUE(match.load());
+    EXPECT_EQ(match.loadOutcome(), LoadOutcome::Verified);
+    EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent), 1u);
+    EXPECT_EQ(match.host().variableValue("rumble_enable_blue_EnemySwapper"), "1");
+}
+
+}  // namespace
