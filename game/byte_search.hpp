@@ -3,7 +3,11 @@
 // build, which checks reads against our own memory, gets a search it does not check.
 //
 // Functions that read the image themselves carry this attribute.
+#if defined(__GNUC__) || defined(__clang__)
 #define BRAWLMIX_READS_FOREIGN_MEMORY __attribute__((no_sanitize("address", "thread")))
+#else
+#define BRAWLMIX_READS_FOREIGN_MEMORY
+#endif
 
 #include <cstddef>
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <xmmintrin.h>
 
 namespace game {
 
@@ -24,7 +25,7 @@ void Write(std::uintptr_t address, const T& value) {
 
 // A hint that `address` will be read soon; it never faults, whatever the address.
 inline void Prefetch(std::uintptr_t address) {
-    __builtin_prefetch(reinterpret_cast<const void*>(address));
+    _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0);
 }
 
 }  // namespace game
