@@ -5,25 +5,20 @@
 
 #include <memory>
 
+#include "bench/stage.hpp"
 #include "bench/straightforward_lookup.hpp"
 #include "game/script_functions.hpp"
-#include "sandbox/simgame/world.hpp"
 
 namespace {
 
 constexpr std::string_view RefillPool = "Function TAGame.ItemPoolCycle_TA.RefillPool";
-
-sandbox::World& TheWorld() {
-    static sandbox::World world;
-    return world;
-}
 
 game::LocatedTables Tables() {
     return {sandbox::World::ObjectTableHeader(), sandbox::World::NameTableHeader()};
 }
 
 void BM_FirstLookupStraightforward(benchmark::State& state) {
-    sandbox::World& world = TheWorld();
+    sandbox::World& world = bench::BareWorld();
     for (auto _ : state) {
         std::map<std::string, std::uintptr_t, std::less<>> map;
         if (straightforward::FindScriptFunction(map, Tables(), RefillPool) != world.refillPoolFunction()) {
@@ -36,7 +31,7 @@ void BM_FirstLookupStraightforward(benchmark::State& state) {
 }
 
 void BM_FirstLookup(benchmark::State& state) {
-    sandbox::World& world = TheWorld();
+    sandbox::World& world = bench::BareWorld();
     for (auto _ : state) {
         auto map = std::make_unique<game::ScriptFunctionMap>();
         if (game::FindScriptFunction(*map, Tables(), RefillPool) != world.refillPoolFunction()) {

@@ -43,6 +43,8 @@ public:
         rate("BM_ScanImage", "BM_Memchr");
         rate("BM_ScanByteByByte", "BM_Memchr");
         speedup("BM_FirstLookup", "BM_FirstLookupStraightforward");
+        frameShare("BM_Grant");
+        frameShare("BM_FirstGrantAfterLoad");
     }
 
 private:
@@ -74,6 +76,16 @@ private:
         if (a != secondsPerIteration_.end() && b != secondsPerIteration_.end()) {
             std::printf("  %-18s %7.2f ms   = %8.1fx faster than %s (%.1f ms)\n", name.c_str(),
                         a->second * 1e3, b->second / a->second, baseline.c_str(), b->second * 1e3);
+        }
+    }
+
+    // Grants run inside the game's frame.
+    void frameShare(const std::string& name) const {
+        constexpr double FrameSeconds = 1.0 / 60;
+        const auto a = secondsPerIteration_.find(name);
+        if (a != secondsPerIteration_.end()) {
+            std::printf("  %-22s %9.1f us = %8.3f%% of a frame at 60 Hz\n", name.c_str(), a->second * 1e6,
+                        100 * a->second / FrameSeconds);
         }
     }
 

@@ -40,14 +40,15 @@ public:
     // Hints for what append(index) will read: the table's slot, then (reading the slot) the entry.
     void prefetchSlot(std::int32_t index) const;
     void prefetchEntry(std::int32_t index) const;
+    // The name entry of `index`; 0 where the name reads "UnknownName".
+    std::uintptr_t entryAt(std::int32_t index) const {
+        return holds(index) ? Read<std::uintptr_t>(slotOf(index)) : 0;
+    }
 
 private:
     bool holds(std::int32_t index) const { return index >= 0 && index < header_.count && header_.data != 0; }
     std::uintptr_t slotOf(std::int32_t index) const {
         return header_.data + static_cast<std::uintptr_t>(index) * TableElementSize;
-    }
-    std::uintptr_t entryAt(std::int32_t index) const {
-        return holds(index) ? Read<std::uintptr_t>(slotOf(index)) : 0;
     }
 
     GameArray header_{};

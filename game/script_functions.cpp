@@ -1,7 +1,10 @@
+// The snapshot of candidates taken at the first lookup, then each lookup answered from it. Sections:
+// taking the snapshot; the own-name test; answering a lookup.
+
 #include "game/script_functions.hpp"
 
 #include <algorithm>
-#include <vector>
+#include <string>
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
@@ -12,85 +15,89 @@ namespace game {
 namespace {
 
 constexpr std::string_view FunctionPrefix = "Function";
-
-// A full name begins with "Function" exactly when its class name does (a space follows the class
-// name), so only the few class names need testing, and only those objects' names are composed.
-class MapBuilder {
-public:
-    explicit MapBuilder(const LocatedTables& tables) : names_(tables) {
-        classNameKnown_.assign(static_cast<std::size_t>(std::max(names_.count(), 0)), Unknown);
-    }
-
-    // The class name when it begins with "Function", else null.
-    const std::string* functionClassName(std::int32_t classNameIndex) {
-        if (classNameIndex < 0 || classNameIndex >= static_cast<std::int32_t>(classNameKnown_.size())) {
-            return nullptr;  // "UnknownName"
-        }
-        auto& known = classNameKnown_[static_cast<std::size_t>(classNameIndex)];
-        if (known == Unknown) {
-            std::string name;
-            names_.append(classNameIndex, name);
-            const bool qualifies = name.starts_with(FunctionPrefix);
-            known = qualifies ? Qualifies : Rejected;
-            if (qualifies) {
-                classNames_.emplace(classNameIndex, std::move(name));
-            }
-        }
-        return known == Qualifies ? &classNames_.at(classNameIndex) : nullptr;
-    }
-
-    // "Outer.Inner." for a container, composed once for all the objects it holds. Members of one
-    // container mostly follow each other in the table.
-    const std::string& containerPath(std::uintptr_t container) {
-        if (container != lastContainer_ || lastPath_ == nullptr) {
-            auto [slot, added] = paths_.try_emplace(container);
-            if (added) {
-                names_.appendContainerPath(container, slot->second);
-            }
-            lastContainer_ = container;
-            lastPath_ = &slot->second;
-        }
-        return *lastPath_;
-    }
-
-    const NameView& names() const { return names_; }
-
-private:
-    enum : std::uint8_t { Unknown, Qualifies, Rejected };
-
-    NameView names_;
-    std::vector<std::uint8_t> classNameKnown_;
-    std::unordered_map<std::int32_t, std::string> classNames_;
-    std::unordered_map<std::uintptr_t, std::string> paths_;
-    std::uintptr_t lastContainer_ = 0;
-    const std::string* lastPath_ = nullptr;
-};
-
-struct Candidate {
-    std::uintptr_t object;
-    std::uintptr_t outer;
-    std::int32_t nameIndex;
-    const std::string* className;
-};
-
-// How far ahead the two passes ask for memory: far enough to hide a miss, near enough to stay cached.
+// How far ahead the walks ask for memory: far enough to hide a miss, near enough to stay cached.
 constexpr std::size_t Ahead = 16;
 
-void Fill(ScriptFunctionMap& map, const LocatedTables& tables) {
+// A verdict per name index, worked out on first use from the name's entry (0 for "UnknownName").
+class NameVerdicts {
+public:
+    explicit NameVerdicts(const NameView& names) : names_(names) {
+        verdicts_.assign(static_cast<std::size_t>(std::max(names.count(), 0)), Unknown);
+    }
+
+    template <typename Test>
+    bool of(std::int32_t index, const Test& test) {
+        const bool inTable = index >= 0 && static_cast<std::size_t>(index) < verdicts_.size();
+        auto& verdict = inTable ? verdicts_[static_cast<std::size_t>(index)] : unknownName_;
+        if (verdict == Unknown) {
+            verdict = test(inTable ? names_.entryAt(index) : 0) ? Passes : Fails;
+        }
+        return verdict == Passes;
+    }
+
+private:
+    enum : std::uint8_t { Unknown, Passes, Fails };
+
+    const NameView& names_;
+    std::vector<std::uint8_t> verdicts_;
+    std::uint8_t unknownName_ = Unknown;
+};
+
+enum class Compare { Prefix, Whole };
+
+// Whether the text of the entry (0: "UnknownName") begins with `text`, or is `text`, read only as far
+// as that takes: up to the terminator, at most the 1024 units of the entry.
+bool EntryMatches(std::uintptr_t entry, std::string_view text, Compare match) {
+    if (entry == 0) {
+        return match == Compare::Whole ? UnknownName == text : UnknownName.starts_with(text);
+    }
+    const std::uintptr_t units = entry + NameEntry::NameText;
+    for (std::size_t i = 0; i < NameEntry::MaxUnits; ++i) {
+        if (i == text.size() && match == Compare::Prefix) {
+            return true;
+        }
+        const auto unit = Read<char16_t>(units + i * sizeof(char16_t));
+        if (i == text.size()) {
+            return unit == 0;
+        }
+        if (unit == 0 || static_cast<char>(unit & 0xFF) != text[i]) {
+            return false;
+        }
+    }
+    return text.size() == NameEntry::MaxUnits;  // a name filling the whole entry has no terminator
+}
+
+// --- taking the snapshot --------------------------------------------------------------------------
+
+// A full name begins with "Function" exactly when its class name does (a space follows the class
+// name), so only the class names are tested, each once.
+std::vector<std::uintptr_t> FunctionObjects(const LocatedTables& tables) {
+    std::vector<std::uintptr_t> functions;
     const auto objects = Read<GameArray>(tables.LocatedObjectTable);
     if (objects.data == 0) {
-        return;
+        return functions;
     }
     const auto count = static_cast<std::size_t>(std::max(objects.count, 0));
     const auto slot = [&](std::size_t i) { return objects.data + i * TableElementSize; };
-    MapBuilder builder(tables);
-
-    // Pass 1: which objects are functions, from their class alone.
-    std::vector<Candidate> candidates;
+    const NameView names(tables);
+    NameVerdicts classNames(names);
+    const auto isFunctionClass = [](std::uintptr_t entry) {
+        return EntryMatches(entry, FunctionPrefix, Compare::Prefix);
+    };
+    functions.reserve(count / 4);
+    // Members of one class mostly follow each other in the table.
+    std::uintptr_t lastClass = 0;
+    bool lastQualifies = false;
     for (std::size_t i = 0; i < count; ++i) {
+        // Memory asked for ahead in two steps: the object, then its class.
+        if (i + 2 * Ahead < count) {
+            if (const auto ahead = Read<std::uintptr_t>(slot(i + 2 * Ahead)); ahead != 0) {
+                Prefetch(ahead + GameObject::ObjectClass);
+            }
+        }
         if (i + Ahead < count) {
             if (const auto ahead = Read<std::uintptr_t>(slot(i + Ahead)); ahead != 0) {
-                Prefetch(ahead + GameObject::Outer);
+                Prefetch(Read<std::uintptr_t>(ahead + GameObject::ObjectClass) + GameObject::NameIndex);
             }
         }
         const auto object = Read<std::uintptr_t>(slot(i));
@@ -101,31 +108,75 @@ void Fill(ScriptFunctionMap& map, const LocatedTables& tables) {
         if (objectClass == 0) {
             continue;  // "UnknownName"
         }
-        if (const std::string* className =
-                builder.functionClassName(Read<std::int32_t>(objectClass + GameObject::NameIndex))) {
-            candidates.push_back({object, Read<std::uintptr_t>(object + GameObject::Outer),
-                                  Read<std::int32_t>(object + GameObject::NameIndex), className});
+        if (objectClass != lastClass) {
+            lastClass = objectClass;
+            lastQualifies =
+                classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex), isFunctionClass);
+        }
+        if (lastQualifies) {
+            functions.push_back(object);
+        }
+    }
+    return functions;
+}
+
+// --- the own-name test ----------------------------------------------------------------------------
+
+// Whether a name can be the own name of an object bearing `fullName`. A full name is the class name,
+// a space, then each container's name followed by ".", then the own name: so the own name is the
+// tail of the full name after some space or ".". Necessary, not sufficient, as a name may hold either
+// character itself. The entry is compared with each such tail in place; most fail on the first unit.
+class OwnNameTest {
+public:
+    explicit OwnNameTest(std::string_view fullName) : fullName_(fullName) {
+        for (std::size_t start = 1; start <= fullName.size(); ++start) {
+            const char before = fullName[start - 1];
+            if (before == ' ' || before == '.') {
+                tails_.push_back(start);
+            }
         }
     }
 
-    // Pass 2: their full names, the names fetched ahead (the slot first, then the entry it points to).
-    map.functions.reserve(candidates.size());
-    const NameView& names = builder.names();
-    std::string key;
-    for (std::size_t j = 0; j < candidates.size(); ++j) {
-        if (j + 2 * Ahead < candidates.size()) {
-            names.prefetchSlot(candidates[j + 2 * Ahead].nameIndex);
-        }
-        if (j + Ahead < candidates.size()) {
-            names.prefetchEntry(candidates[j + Ahead].nameIndex);
-        }
-        const Candidate& candidate = candidates[j];
-        key.assign(*candidate.className);
-        key.push_back(' ');
-        key += builder.containerPath(candidate.outer);
-        names.append(candidate.nameIndex, key);
-        map.functions.insert_or_assign(std::pmr::string(key, &map.storage), candidate.object);
+    bool operator()(std::uintptr_t entry) const {
+        return std::any_of(tails_.begin(), tails_.end(), [&](std::size_t start) {
+            return EntryMatches(entry, fullName_.substr(start), Compare::Whole);
+        });
     }
+
+private:
+    std::string_view fullName_;
+    std::vector<std::size_t> tails_;
+};
+
+// --- answering a lookup ---------------------------------------------------------------------------
+
+// The latest object of the snapshot whose full name is `fullName`, or 0. The walk asks for memory
+// ahead in three steps: the object, then its name's slot, then the name's entry.
+std::uintptr_t Answer(const ScriptFunctionMap& map, std::string_view fullName) {
+    const NameView names(map.tables);
+    NameVerdicts ownNames(names);
+    const OwnNameTest canBeOwnName(fullName);
+    const std::vector<std::uintptr_t>& functions = map.functions;
+    const auto nameIndexOf = [](std::uintptr_t object) {
+        return Read<std::int32_t>(object + GameObject::NameIndex);
+    };
+    for (std::size_t j = functions.size(); j-- > 0;) {
+        if (j >= 3 * Ahead) {
+            Prefetch(functions[j - 3 * Ahead] + GameObject::NameIndex);
+        }
+        if (j >= 2 * Ahead) {
+            names.prefetchSlot(nameIndexOf(functions[j - 2 * Ahead]));
+        }
+        if (j >= Ahead) {
+            names.prefetchEntry(nameIndexOf(functions[j - Ahead]));
+        }
+        const std::uintptr_t object = functions[j];
+        if (ownNames.of(nameIndexOf(object), canBeOwnName) &&
+            ObjectFullName(map.tables, object) == fullName) {
+            return object;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -139,13 +190,17 @@ std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& t
                                   std::string_view fullName) {
     if (!map.ScriptFunctionMapBuilt) {
         if (tables.LocatedObjectTable == 0) {
-            return 0;  // nothing to build from yet
+            return 0;  // nothing to take a snapshot of yet
         }
-        Fill(map, tables);
+        map.functions = FunctionObjects(tables);
+        map.tables = tables;
         map.ScriptFunctionMapBuilt = true;
     }
-    const auto found = map.functions.find(fullName);
-    return found == map.functions.end() ? 0 : found->second;
+    // Every candidate's full name began with "Function" when the snapshot was taken.
+    if (!fullName.starts_with(FunctionPrefix)) {
+        return 0;
+    }
+    return Answer(map, fullName);
 }
 
 }  // namespace game

@@ -1,30 +1,24 @@
 #pragma once
-// The game's script functions by full name, collected from the object table at the first lookup.
+// The game's script functions by full name. The first lookup takes a snapshot of the candidates from
+// the object table; every lookup answers from it exactly as a map of their full names, filled at that
+// moment, would: objects added later are never found, and where two share a full name the one later
+// in table order wins.
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory_resource>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "game/table_locator.hpp"
 
 namespace game {
 
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
 struct ScriptFunctionMap {
-    // Keys and nodes come from one growing buffer: tens of thousands of small allocations made and
-    // freed at once, far cheaper than one each.
-    std::pmr::monotonic_buffer_resource storage;
-    // Full name -> the object bearing it; where names repeat, the object latest in table order.
-    std::pmr::unordered_map<std::pmr::string, std::uintptr_t, TextHash, std::equal_to<>> functions{&storage};
-    // Set once the map has been filled; the map is never rebuilt, so later objects are never found.
+    // The map's entries without their keys: the objects whose class name began with "Function" at the
+    // first lookup, in table order, and the tables they were read from. A lookup composes the full name
+    // only of those whose own name can end the asked one, so the other names are never composed.
+    std::vector<std::uintptr_t> functions;
+    LocatedTables tables{};
+    // Set once the snapshot has been taken, even when nothing qualified; it is never retaken.
     bool ScriptFunctionMapBuilt = false;
 };
 
@@ -32,7 +26,8 @@ struct ScriptFunctionMap {
 ScriptFunctionMap& ModuleScriptFunctions();
 
 // The object named exactly `fullName` among the objects whose class name begins with "Function", or 0.
-// The first call fills the map from the object table as it is then. Call it only on verified tables.
+// The first call takes the snapshot from the object table as it is then; later calls keep reading
+// through the tables of that call. Call it only on verified tables.
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
                                   std::string_view fullName);
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/object_names.hpp"
 #include "sandbox/simgame/world.hpp"
@@ -45,19 +48,103 @@ TEST_F(FindScriptFunctionTest, FindsExactFullNamesOfObjectsWhoseClassNameBeginsW
     for (const char* missing :
          {"Function TAGame.ItemPoolCycle_TA.Refill", "Function TAGame.ItemPoolCycle_TA.RefillPoolX",
           "function TAGame.ItemPoolCycle_TA.GiveItem", "Class Core.Config_ORS",
-          "ArrayProperty TAGame.ItemPoolCycle_TA.Pool", "UnknownName TAGame.ItemPoolCycle_TA.Tick", ""}) {
+          "ArrayProperty TAGame.ItemPoolCycle_TA.Pool", "UnknownName TAGame.ItemPoolCycle_TA.Tick", "",
+          // Tails of a real path, and a real path without its class.
+          "Function ItemPoolCycle_TA.RefillPool", "Function RefillPool", "Function .RefillPool",
+          "FunctionTAGame.ItemPoolCycle_TA.RefillPool", "TAGame.ItemPoolCycle_TA.RefillPool"}) {
         EXPECT_EQ(find(missing), 0u) << missing;
     }
-    EXPECT_EQ(map.functions.size(), 3u);
+    // The candidates, in table order: every object whose class name begins with "Function".
+    EXPECT_EQ(map.functions, (std::vector<std::uintptr_t>{giveItem, firstRefill, refill, templated}));
 }
 
-TEST_F(FindScriptFunctionTest, TheFirstCallFillsTheMapEvenWhenNothingIsFoundAndNothingAfterIsAdded) {
+TEST_F(FindScriptFunctionTest, AnObjectDeeperInsideBearsAnotherName) {
+    const auto outer = world.add("Outer", 0, world.packageClass);
+    const auto deeper = world.add(
+        "RefillPool",
+        world.add("ItemPoolCycle_TA", world.add("TAGame", outer, world.packageClass), world.classClass),
+        world.functionClass);
+    EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.RefillPool"), refill);
+    EXPECT_EQ(find("Function Outer.TAGame.ItemPoolCycle_TA.RefillPool"), deeper);
+}
+
+TEST_F(FindScriptFunctionTest, TheFirstCallTakesTheSnapshotEvenWhenNothingIsFoundAndNothingAfterIsAdded) {
     EXPECT_EQ(find("Class Core.Config_ORS"), 0u);
     EXPECT_TRUE(map.ScriptFunctionMapBuilt);
     const auto later = world.add("Later", poolCycle, world.functionClass);
     EXPECT_NE(later, 0u);
     EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.Later"), 0u);
+    // A later object with a taken full name does not take it over.
+    world.add("GiveItem", poolCycle, world.functionClass);
     EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.GiveItem"), giveItem);
+    // The tables of the first call stay the ones read.
+    EXPECT_EQ(game::FindScriptFunction(map, {}, "Function TAGame.ItemPoolCycle_TA.GiveItem"), giveItem);
+}
+
+// Two objects whose full names come out alike from different names: own names holding "." or " ",
+// a class name holding a space, an empty own name, an unreadable one. The later in the table wins,
+// in either order.
+TEST(FindScriptFunction, OfTwoObjectsSpellingOneFullNameTheLaterWins) {
+    struct Spelling {
+        const char* className;
+        std::vector<std::optional<std::string>> path;  // outermost first; none: an unreadable name
+    };
+    struct Case {
+        const char* fullName;
+        Spelling one;
+        Spelling other;
+    };
+    const Case cases[] = {
+        {"Function TAGame.Pool.Tick",
+         {"Function", {"TAGame", "Pool", "Tick"}},
+         {"Function", {"TAGame", "Pool.Tick"}}},
+        {"Function TAGame.Pool.Tick",
+         {"Function", {"TAGame", "Pool", "Tick"}},
+         {"Function", {"TAGame.Pool.Tick"}}},
+        {"Function Extra TAGame.Tick",
+         {"Function Extra", {"TAGame", "Tick"}},
+         {"Function", {"Extra TAGame.Tick"}}},
+        {"Function TAGame.Pool.", {"Function", {"TAGame", "Pool", ""}}, {"Function", {"TAGame", "Pool."}}},
+        {"Function TAGame.UnknownName",
+         {"Function", {"TAGame", std::nullopt}},
+         {"Function", {"TAGame", "UnknownName"}}},
+    };
+    const auto add = [](MiniWorld& world, const Spelling& spelling) {
+        const std::string_view className = spelling.className;
+        const std::uintptr_t objectClass = className == "Function"
+                                               ? world.functionClass
+                                               : world.add(className, world.core, world.classClass);
+        std::uintptr_t object = 0;
+        for (std::size_t i = 0; i < spelling.path.size(); ++i) {
+            const auto& name = spelling.path[i];
+            const bool own = i + 1 == spelling.path.size();
+            object = world.memory.addObject(name ? world.name(*name) : INT_MAX, object,
+                                            own ? objectClass : world.packageClass);
+        }
+        return object;
+    };
+    for (const Case& c : cases) {
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.fullName) + (swapped ? ", swapped" : ""));
+            MiniWorld world;
+            const std::uintptr_t earlier = add(world, swapped ? c.other : c.one);
+            const std::uintptr_t later = add(world, swapped ? c.one : c.other);
+            ASSERT_EQ(game::ObjectFullName(world.tables(), earlier), c.fullName);
+            ASSERT_EQ(game::ObjectFullName(world.tables(), later), c.fullName);
+            game::ScriptFunctionMap map;
+            EXPECT_EQ(game::FindScriptFunction(map, world.tables(), c.fullName), later);
+        }
+    }
+}
+
+TEST(FindScriptFunction, AnOwnNameFillingItsWholeEntryIsReadToItsEnd) {
+    MiniWorld world;
+    const std::string units(1024, 'x');  // no terminator follows
+    const auto function = world.add(units, world.core, world.functionClass);
+    game::ScriptFunctionMap map;
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function Core." + units), function);
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function Core.x" + units), 0u);
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function Core." + units.substr(1)), 0u);
 }
 
 TEST(FindScriptFunction, WithoutAnObjectTableBuildsNothing) {
@@ -66,8 +153,9 @@ TEST(FindScriptFunction, WithoutAnObjectTableBuildsNothing) {
     EXPECT_FALSE(map.ScriptFunctionMapBuilt);
 }
 
-// The memoised build against composing every object's full name and filtering, on a whole world.
-TEST(FindScriptFunction, HoldsTheSameMapAsComposingEveryName) {
+// Against a map of every object's composed full name, on a whole world: duplicates, a sample of the
+// functions, and a sample of the other objects.
+TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {
     sandbox::World world;
     const game::LocatedTables tables{sandbox::World::ObjectTableHeader(), sandbox::World::NameTableHeader()};
     game::ScriptFunctionMap map;
@@ -77,20 +165,32 @@ TEST(FindScriptFunction, HoldsTheSameMapAsComposingEveryName) {
               world.giveItemFunction());
 
     std::map<std::string, std::uintptr_t> composed;
+    std::vector<std::string> repeated;
+    std::vector<std::string> others;
     for (const std::uintptr_t object : world.memory().objectElements()) {
-        if (object != 0) {
-            std::string fullName = game::ObjectFullName(tables, object);
-            if (fullName.starts_with("Function")) {
-                composed[std::move(fullName)] = object;
-            }
+        if (object == 0) {
+            continue;
+        }
+        std::string fullName = game::ObjectFullName(tables, object);
+        if (!fullName.starts_with("Function")) {
+            others.push_back(std::move(fullName));
+        } else if (auto [slot, added] = composed.insert_or_assign(fullName, object); !added) {
+            repeated.push_back(std::move(fullName));
         }
     }
-    ASSERT_EQ(map.functions.size(), composed.size());
     EXPECT_GT(composed.size(), 40000u);
-    for (const auto& [fullName, object] : composed) {
-        const auto found = map.functions.find(std::string_view(fullName));
-        ASSERT_NE(found, map.functions.end()) << fullName;
-        EXPECT_EQ(found->second, object) << fullName;
+    std::vector<std::string> asked = repeated;
+    std::size_t n = 0;
+    for (const auto& entry : composed) {
+        if (n++ % 97 == 0) {
+            asked.push_back(entry.first);
+        }
+    }
+    for (const std::string& fullName : asked) {
+        EXPECT_EQ(game::FindScriptFunction(map, tables, fullName), composed.at(fullName)) << fullName;
+    }
+    for (std::size_t i = 0; i < others.size(); i += 997) {
+        EXPECT_EQ(game::FindScriptFunction(map, tables, others[i]), 0u) << others[i];
     }
 }
 

@@ -1,0 +1,39 @@
+#include "bench/stage.hpp"
+
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+std::unique_ptr<sandbox::World> world;
+std::unique_ptr<sandbox::Match> match;
+
+}  // namespace
+
+sandbox::World& BareWorld() {
+    match.reset();
+    if (!world) {
+        world = std::make_unique<sandbox::World>();
+    }
+    return *world;
+}
+
+sandbox::Match* LoadedMatch() {
+    world.reset();
+    if (!match) {
+        sandbox::MatchOptions options;
+        options.modulePath = BRAWLMIX_MODULE_PATH;
+        auto made = std::make_unique<sandbox::Match>(std::move(options));
+        if (!made->load() || made->loadOutcome() != sandbox::LoadOutcome::Verified) {
+            return nullptr;
+        }
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            made->setItem(TeamSide::Blue, item, true);
+        }
+        match = std::move(made);
+    }
+    return match.get();
+}
+
+}  // namespace bench

@@ -1,0 +1,18 @@
+#pragma once
+// The simulated game the benchmarks run in. Its table headers are globals of this program, so one
+// world exists at a time: asking for the bare world ends the match, asking for the match ends the
+// bare world. A benchmark runs all its repetitions before the next starts, so each is set up once.
+
+#include "sandbox/match/match.hpp"
+#include "sandbox/simgame/world.hpp"
+
+namespace bench {
+
+// A world of the supported build, on its own.
+sandbox::World& BareWorld();
+
+// A local match in a world of the supported build with the real module loaded, its tables verified
+// and every item enabled for blue; null when the module does not load that way.
+sandbox::Match* LoadedMatch();
+
+}  // namespace bench
