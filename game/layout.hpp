@@ -12,6 +12,7 @@
 //   +8  weight    f32
 //   +12 (unused)
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,12 @@ static_assert(sizeof(GameArray) == 16);
 static_assert(offsetof(GameArray, data) == 0);
 static_assert(offsetof(GameArray, count) == 8);
 static_assert(offsetof(GameArray, capacity) == 12);
+
+// How many of a table's elements may be read: its count, but never past its capacity. A header that
+// claims more elements than it has slots for is not the game's, and the slots beyond are not its memory.
+constexpr std::int32_t ReadableElements(const GameArray& table) {
+    return std::max(0, std::min(table.count, table.capacity));
+}
 
 // ObjectTable and NameTable: GameArrays whose elements are 8-byte addresses (null for an empty slot).
 inline constexpr std::size_t TableElementSize = 8;

@@ -21,7 +21,8 @@ inline constexpr std::size_t MaxContainerDepth = 64;
 // The text of the name entry at `entry`: its units up to the first 0 unit, at most 1024.
 std::string NameEntryText(std::uintptr_t entry);
 
-// The text of name `index`, or "UnknownName" for an index outside the table or a null entry.
+// The text of name `index`, or "UnknownName" for an index outside the table (its count, or its
+// capacity when the count claims more) or a null entry.
 std::string NameByIndex(const LocatedTables& tables, std::int32_t index);
 
 // "<class name> <outermost container>.<...>.<own name>". The class part is "UnknownName" for a null
@@ -36,7 +37,8 @@ public:
     void append(std::int32_t index, std::string& out) const;
     // "Outer.Inner." for the chain that starts at `container` (0: the empty text).
     void appendContainerPath(std::uintptr_t container, std::string& out) const;
-    std::int32_t count() const { return header_.count; }
+    // The names that may be read: within the table's count and its capacity.
+    std::int32_t count() const { return ReadableElements(header_); }
     // Hints for what append(index) will read: the table's slot, then (reading the slot) the entry.
     void prefetchSlot(std::int32_t index) const;
     void prefetchEntry(std::int32_t index) const;
@@ -46,7 +48,7 @@ public:
     }
 
 private:
-    bool holds(std::int32_t index) const { return index >= 0 && index < header_.count && header_.data != 0; }
+    bool holds(std::int32_t index) const { return index >= 0 && index < count() && header_.data != 0; }
     std::uintptr_t slotOf(std::int32_t index) const {
         return header_.data + static_cast<std::uintptr_t>(index) * TableElementSize;
     }

@@ -22,7 +22,7 @@ constexpr std::size_t Ahead = 16;
 class NameVerdicts {
 public:
     explicit NameVerdicts(const NameView& names) : names_(names) {
-        verdicts_.assign(static_cast<std::size_t>(std::max(names.count(), 0)), Unknown);
+        verdicts_.assign(static_cast<std::size_t>(names.count()), Unknown);
     }
 
     template <typename Test>
@@ -77,7 +77,7 @@ std::vector<std::uintptr_t> FunctionObjects(const LocatedTables& tables) {
     if (objects.data == 0) {
         return functions;
     }
-    const auto count = static_cast<std::size_t>(std::max(objects.count, 0));
+    const auto count = static_cast<std::size_t>(ReadableElements(objects));
     const auto slot = [&](std::size_t i) { return objects.data + i * TableElementSize; };
     const NameView names(tables);
     NameVerdicts classNames(names);

@@ -191,6 +191,36 @@ TEST(ScanRegion, SkipsAnUnreadablePageAndFindsTheHeaderAfterIt) {
     EXPECT_EQ(game::ScanRegion(pages.address(4) + 1, page - 1, ObjectTablePattern), pages.address(4) + 100);
 }
 
+TEST(ScanRegion, FindsAHeaderThatTouchesAnUnreadablePage) {
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> holes;
+        std::size_t page;          // the header lies at the start of this page,
+        std::ptrdiff_t shift = 0;  // moved by this many bytes
+    };
+    const std::ptrdiff_t back = -static_cast<std::ptrdiff_t>(HeaderPattern::Length);
+    const Case cases[] = {
+        {"right after a hole", {1}, 2},
+        {"ending right before a hole", {2}, 2, back},
+        {"between two holes", {1, 3}, 2},
+        {"after a region that begins with holes", {0, 1}, 2},
+        {"before a region that ends in a hole", {3}, 3, back},
+    };
+    for (const HeaderPattern* pattern : {&ObjectTablePattern, &NameTablePattern}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            Pages pages(4);
+            std::byte* const header = pages.page(c.page) + c.shift;
+            PlantPart(header, *pattern);
+            for (const std::size_t hole : c.holes) {
+                pages.protect(hole, Access::None);
+            }
+            EXPECT_EQ(game::ScanRegion(pages.address(0), pages.size(), *pattern),
+                      reinterpret_cast<std::uintptr_t>(header));
+        }
+    }
+}
+
 TEST(ScanImage, ANullBaseOrAnAddressThatIsNoModuleFindsNothing) {
     Pages pages(1);
     PlantPart(pages.page(0), ObjectTablePattern);

@@ -79,6 +79,28 @@ TEST(NameByIndex, UnknownNameOutsideTheTableAndForNullEntries) {
     EXPECT_EQ(game::NameByIndex({tables.LocatedObjectTable, 0}, 0), "UnknownName");
 }
 
+TEST(NameByIndex, ACountPastTheCapacityReadsNoSlotBeyondIt) {
+    MiniWorld world;
+    const std::int32_t last = world.name("Last");
+    const auto tables = world.tables();
+    testing_support::Pages pages(2);
+    world.moveNameSlotsBefore(pages, 1);
+    pages.protect(1, testing_support::Access::None);
+    const std::int32_t capacity = world.nameHeader.capacity;
+    const auto beyond = world.memory.addObject(capacity + 1, world.core, world.classClass);
+
+    for (const std::int32_t count : {capacity + 1, capacity + 1000, INT_MAX}) {
+        SCOPED_TRACE(count);
+        world.nameHeader.count = count;
+        EXPECT_EQ(game::NameByIndex(tables, 0), "None");
+        EXPECT_EQ(game::NameByIndex(tables, last), "Last");
+        for (const std::int32_t index : {capacity, capacity + 1, count - 1}) {
+            EXPECT_EQ(game::NameByIndex(tables, index), "UnknownName") << index;
+        }
+        EXPECT_EQ(game::ObjectFullName(tables, beyond), "Class Core.UnknownName");
+    }
+}
+
 TEST(ObjectFullName, ClassSpaceThenContainersOutermostFirst) {
     MiniWorld world;
     const auto taGame = world.add("TAGame", 0, world.packageClass);

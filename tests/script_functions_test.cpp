@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <optional>
@@ -151,6 +152,20 @@ TEST(FindScriptFunction, WithoutAnObjectTableBuildsNothing) {
     game::ScriptFunctionMap map;
     EXPECT_EQ(game::FindScriptFunction(map, {}, "Function TAGame.ItemPoolCycle_TA.RefillPool"), 0u);
     EXPECT_FALSE(map.ScriptFunctionMapBuilt);
+}
+
+TEST(FindScriptFunction, ATableOfNullSlotsButElementZeroHoldsNoFunction) {
+    MiniWorld world;
+    world.add("RefillPool", world.add("ItemPoolCycle_TA", 0, world.classClass), world.functionClass);
+    auto& slots = world.memory.objectElements();
+    std::fill(slots.begin() + 1, slots.end(), 0);
+    const auto tables = world.tables();
+    ASSERT_EQ(game::VerifyTables(tables), game::TableStatus::Verified);
+
+    game::ScriptFunctionMap map;
+    EXPECT_EQ(game::FindScriptFunction(map, tables, "Function ItemPoolCycle_TA.RefillPool"), 0u);
+    EXPECT_TRUE(map.ScriptFunctionMapBuilt);
+    EXPECT_TRUE(map.functions.empty());
 }
 
 // Against a map of every object's composed full name, on a whole world: duplicates, a sample of the

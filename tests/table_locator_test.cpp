@@ -8,6 +8,7 @@
 #include "game/memory.hpp"
 #include "sandbox/simgame/world.hpp"
 #include "tests/support/mini_world.hpp"
+#include "tests/support/pages.hpp"
 
 namespace {
 
@@ -102,6 +103,20 @@ TEST(VerifyTables, EachCheckDecidesInTurn) {
         c.change(world, tables);
         EXPECT_EQ(game::VerifyTables(tables), c.expected);
     }
+}
+
+TEST(VerifyTables, ANameTableCountingPastItsCapacityIsAMismatchWithoutReadingPastIt) {
+    MiniWorld world;
+    game::LocatedTables tables = world.tables();
+    testing_support::Pages pages(2);
+    world.moveNameSlotsBefore(pages, 1);
+    pages.protect(1, testing_support::Access::None);
+    world.nameHeader.count = world.nameHeader.capacity + 16;
+    EXPECT_EQ(game::VerifyTables(tables), TableStatus::Mismatch);
+    // The first object's name is composed before the name table's count is checked: its slot would
+    // lie on the unreadable page.
+    game::Write(world.configOrs + game::GameObject::NameIndex, world.nameHeader.capacity + 8);
+    EXPECT_EQ(game::VerifyTables(tables), TableStatus::Mismatch);
 }
 
 game::LocatedTables Located() {

@@ -3,6 +3,7 @@
 // the names, the checks and the lookup, small enough to see what each test changes.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "game/memory.hpp"
 #include "game/table_locator.hpp"
 #include "sandbox/simgame/game_memory.hpp"
+#include "tests/support/pages.hpp"
 
 namespace testing_support {
 
@@ -52,6 +54,17 @@ public:
         nameHeader = memory.nameTable(static_cast<std::int32_t>(memory.nameElements().size() + 10));
         return {reinterpret_cast<std::uintptr_t>(&objectHeader),
                 reinterpret_cast<std::uintptr_t>(&nameHeader)};
+    }
+
+    // Copies the name table's elements so that the last one ends where page `page` begins, and points
+    // the name header at the copy with a capacity of exactly those elements. Take tables() first.
+    void moveNameSlotsBefore(const Pages& pages, std::size_t page) {
+        const auto& slots = memory.nameElements();
+        const std::size_t bytes = slots.size() * sizeof(std::uintptr_t);
+        const std::uintptr_t at = pages.address(page) - bytes;
+        std::memcpy(reinterpret_cast<void*>(at), slots.data(), bytes);
+        nameHeader.data = at;
+        nameHeader.capacity = static_cast<std::int32_t>(slots.size());
     }
 
     sandbox::GameMemory memory{1 << 16, 1 << 16};

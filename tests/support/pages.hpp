@@ -9,6 +9,10 @@ namespace testing_support {
 
 enum class Access { None, Read, ReadWrite };
 
+// Sets the access of the whole pages in [begin, begin + bytes), which must start on a page: for
+// pages of memory the test did not map itself, such as a buffer inside the executable's own image.
+void ProtectPages(std::uintptr_t begin, std::size_t bytes, Access access);
+
 class Pages {
 public:
     // `count` pages, readable and writable, filled with 0xCC.

@@ -25,13 +25,17 @@ std::size_t Pages::PageSize() {
     return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-void Pages::protect(std::size_t index, Access access) const {
+void ProtectPages(std::uintptr_t begin, std::size_t bytes, Access access) {
     const int protection = access == Access::None   ? PROT_NONE
                            : access == Access::Read ? PROT_READ
                                                     : PROT_READ | PROT_WRITE;
-    if (mprotect(page(index), PageSize(), protection) != 0) {
+    if (mprotect(reinterpret_cast<void*>(begin), bytes, protection) != 0) {
         throw std::runtime_error("mprotect failed");
     }
+}
+
+void Pages::protect(std::size_t index, Access access) const {
+    ProtectPages(address(index), PageSize(), access);
 }
 
 }  // namespace testing_support
