@@ -1,0 +1,170 @@
+// The real module in a game whose memory is not what it should be: unreadable pages in the image,
+// names that run to the end of their entry, headers that claim more than they hold, tables of empty
+// slots and chains of containers that never end. Whatever it meets, the load and every grant finish
+// and the game goes on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "game/layout.hpp"
+#include "game/memory.hpp"
+#include "match_fixture.hpp"
+#include "tests/support/pages.hpp"
+
+namespace {
+
+using sandbox::GameBuild;
+using sandbox::World;
+using testing_support::Access;
+using testing_support::BallFreeze;
+using testing_support::LoadedMatch;
+using testing_support::MatchIn;
+using testing_support::OnlyDrawn;
+using testing_support::Pages;
+using testing_support::Weights;
+
+// Room for a few whole pages inside this executable's image, which the plugin scans at load.
+constexpr std::size_t ImageRoom = 8 * 65536;
+std::byte PagesInTheImage[ImageRoom];
+
+// An unreadable page of the image with a header right after it, for as long as it lives.
+class HoleInTheImage {
+public:
+    explicit HoleInTheImage(const game::GameArray& header) {
+        const std::size_t page = Pages::PageSize();
+        const auto room = reinterpret_cast<std::uintptr_t>(PagesInTheImage);
+        hole_ = (room + page - 1) / page * page + page;
+        header_ = hole_ + page;
+        if (header_ + page > room + ImageRoom) {
+            throw std::length_error("pages larger than the room for them");
+        }
+        game::Write(header_, header);
+        testing_support::ProtectPages(hole_, page, Access::None);
+    }
+    ~HoleInTheImage() {
+        testing_support::ProtectPages(hole_, Pages::PageSize(), Access::ReadWrite);
+        game::Write(header_, game::GameArray{});
+    }
+    HoleInTheImage(const HoleInTheImage&) = delete;
+    HoleInTheImage& operator=(const HoleInTheImage&) = delete;
+
+private:
+    std::uintptr_t hole_ = 0;
+    std::uintptr_t header_ = 0;
+};
+
+TEST(BadGameMemoryAtLoad, AHeaderRightAfterAnUnreadablePageOfTheImageIsFound) {
+    // The world's own object table header is missing; the only one lies right after the hole.
+    sandbox::Match match(MatchIn(GameBuild::NoObjectTable));
+    const HoleInTheImage hole(match.world().memory().objectTable(189766));
+    ASSERT_TRUE(match.load());
+    EXPECT_EQ(match.loadOutcome(), sandbox::LoadOutcome::Verified);
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    EXPECT_EQ(match.grant(0), "BallFreeze");
+}
+
+// Game memory the test damages after the load; it lives as long as the test.
+struct Damage {
+    std::vector<std::unique_ptr<Pages>> pages;
+
+    // `bytes` at the end of fresh pages, followed by an unreadable page.
+    std::uintptr_t beforeAHole(std::size_t bytes) {
+        const std::size_t count = (bytes + Pages::PageSize() - 1) / Pages::PageSize() + 1;
+        pages.push_back(std::make_unique<Pages>(count));
+        pages.back()->protect(count - 1, Access::None);
+        return pages.back()->address(count - 1) - bytes;
+    }
+};
+
+std::uintptr_t OuterOf(std::uintptr_t object) {
+    return game::Read<std::uintptr_t>(object + game::GameObject::Outer);
+}
+
+std::int32_t NameIndexOf(std::uintptr_t object) {
+    return game::Read<std::int32_t>(object + game::GameObject::NameIndex);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(World&, Damage&)> damage;
+    bool refillFound;
+};
+
+class BadGameMemory : public LoadedMatch, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    Damage damage;
+};
+
+TEST_P(BadGameMemory, GrantsFinishAndTheGameGoesOn) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    GetParam().damage(match.world(), damage);
+
+    for (int grant = 1; grant <= 2; ++grant) {
+        SCOPED_TRACE(grant);
+        const auto granted = match.grant(0);
+        EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+        EXPECT_EQ(match.world().refillCount(), GetParam().refillFound ? grant : 0);
+        if (GetParam().refillFound) {
+            EXPECT_EQ(granted, "BallFreeze");
+        }
+    }
+    EXPECT_EQ(match.host().consoleLineCount(), 2 * World::ItemCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadGameMemory,
+    ::testing::Values(
+        // A function's name fills its whole entry without a terminator, and the entry ends where an
+        // unreadable page begins.
+        DamageCase{"UnterminatedName",
+                   [](World& world, Damage& damage) {
+                       const std::uintptr_t entry = damage.beforeAHole(game::NameEntry::Size);
+                       const std::u16string units(game::NameEntry::MaxUnits, u'x');
+                       std::memcpy(reinterpret_cast<void*>(entry + game::NameEntry::NameText), units.data(),
+                                   units.size() * sizeof(char16_t));
+                       const auto index = static_cast<std::size_t>(NameIndexOf(world.giveItemFunction()));
+                       world.memory().nameElements()[index] = entry;
+                   },
+                   true},
+        // The name table's count grows past its capacity, whose last slot ends before an unreadable
+        // page, and a function's name index lies between the two.
+        DamageCase{
+            "NameCountPastCapacity",
+            [](World& world, Damage& damage) {
+                const auto& slots = world.memory().nameElements();
+                const std::size_t bytes = slots.size() * sizeof(std::uintptr_t);
+                const std::uintptr_t copy = damage.beforeAHole(bytes);
+                std::memcpy(reinterpret_cast<void*>(copy), slots.data(), bytes);
+                const std::int32_t capacity = world.nameCount();
+                game::Write(World::NameTableHeader(), game::GameArray{copy, capacity + 4096, capacity});
+                game::Write(world.giveItemFunction() + game::GameObject::NameIndex, capacity + 100);
+            },
+            true},
+        DamageCase{"NullSlotsButElementZero",
+                   [](World& world, Damage&) {
+                       auto& slots = world.memory().objectElements();
+                       std::fill(slots.begin() + 1, slots.end(), 0);
+                   },
+                   false},
+        // TAGame lies inside ItemPoolCycle_TA, which lies inside TAGame, ...
+        DamageCase{"EndlessChainAboveRefillPool",
+                   [](World& world, Damage&) {
+                       const std::uintptr_t poolCycleClass = OuterOf(world.refillPoolFunction());
+                       game::Write(OuterOf(poolCycleClass) + game::GameObject::Outer, poolCycleClass);
+                   },
+                   false},
+        DamageCase{"AContainerInsideItself",
+                   [](World& world, Damage&) {
+                       const std::uintptr_t level = OuterOf(world.serverEvent());
+                       game::Write(level + game::GameObject::Outer, level);
+                   },
+                   true}),
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The host's two threads at once: its render thread clicks the page's switches while its game thread
+// runs item grants through the hook. Run under ThreadSanitizer as well as plainly.
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "host/cvar.hpp"
+#include "match_fixture.hpp"
+
+namespace {
+
+using sandbox::World;
+using testing_support::LoadedMatch;
+
+constexpr int Rounds = 2000;
+// With k of 11 items enabled, a grant misses a given one with chance at most 10/11.
+constexpr int FinalGrants = 300;
+
+// The pickup names the host's variables enable for a side, read after both threads are done.
+std::set<std::string> EnabledNow(sandbox::Host& host, const ItemCatalogue& catalogue, TeamSide side) {
+    std::set<std::string> enabled;
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        if (host.variableValue(catalogue.variableName(side, item)) == "1") {
+            enabled.insert(World::PickupNames()[static_cast<std::size_t>(item)]);
+        }
+    }
+    return enabled;
+}
+
+class SwitchesAndGrants : public LoadedMatch {};
+
+TEST_F(SwitchesAndGrants, OnTwoThreadsTheListsEndAsTheVariablesSay) {
+    const ItemCatalogue catalogue;
+    const std::set<std::string> pickupNames(World::PickupNames().begin(), World::PickupNames().end());
+    // The first grant builds the function map; the rounds are about the lists.
+    match.grant(0);
+
+    std::latch start(2);
+    std::thread render([&] {
+        std::mt19937 clicks(20261218u);
+        CVarManagerWrapper manager = *match.host().managerHandle();
+        start.arrive_and_wait();
+        for (int round = 0; round < Rounds; ++round) {
+            const TeamSide side = clicks() % 2 == 0 ? TeamSide::Blue : TeamSide::Orange;
+            const auto item = static_cast<ItemIndex>(clicks() % ItemCount);
+            // A click flips the switch, as the settings page does.
+            CVarWrapper variable = manager.getCvar(catalogue.variableName(side, item));
+            variable.setValue(variable.getBoolValue() ? "0" : "1");
+        }
+    });
+    start.arrive_and_wait();
+    for (int round = 0; round < Rounds; ++round) {
+        const auto granted = match.grant(static_cast<std::uint8_t>(round % 2));
+        if (granted) {
+            ASSERT_TRUE(pickupNames.contains(*granted)) << *granted;
+        }
+        match.host().clearConsole();
+    }
+    render.join();
+
+    for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+        SCOPED_TRACE(side == TeamSide::Blue ? "blue" : "orange");
+        std::set<std::string> granted;
+        for (int grant = 0; grant < FinalGrants; ++grant) {
+            if (const auto item = match.grant(side == TeamSide::Blue ? 0 : 1)) {
+                granted.insert(*item);
+            }
+        }
+        EXPECT_EQ(granted, EnabledNow(match.host(), catalogue, side));
+    }
+}
+
+}  // namespace
