@@ -10,3 +10,10 @@ if(BRAWLMIX_SANITIZE)
         add_compile_options(-fno-sanitize=vptr)
     endif()
 endif()
+
+# A fuzz build instruments everything for libFuzzer's coverage; the fuzz targets link its driver.
+if(BRAWLMIX_BUILD_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    add_link_options(-fsanitize=fuzzer-no-link)
+    add_compile_definitions(BRAWLMIX_CHECK_FOREIGN_READS)
+endif()

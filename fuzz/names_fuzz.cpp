@@ -1,0 +1,270 @@
+// Names and lookup over a small world made from the fuzzer's bytes (fuzz/world_input.hpp), against a
+// model of the same world: NameEntryText, NameByIndex, ObjectFullName, VerifyTables and
+// FindScriptFunction must answer as the model does. Each entry, object, slot array and header is an
+// allocation of its own and no larger than the game lays it out, so the sanitizer reports any read
+// past what the plugin may read: an entry past its terminator, a table past its slots.
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/world_input.hpp"
+#include "game/layout.hpp"
+#include "game/memory.hpp"
+#include "game/object_names.hpp"
+#include "game/script_functions.hpp"
+#include "game/table_locator.hpp"
+
+namespace {
+
+using fuzzing::TablePlan;
+using fuzzing::WorldPlan;
+using game::TableStatus;
+
+constexpr std::string_view RefillPool = "Function TAGame.ItemPoolCycle_TA.RefillPool";
+// An object as far as the plugin reads it: up to its class.
+constexpr std::size_t ObjectBytes = game::GameObject::ObjectClass + sizeof(std::uint64_t);
+
+// --- the world in memory ----------------------------------------------------------------------------
+
+class LaidOutWorld {
+public:
+    explicit LaidOutWorld(const WorldPlan& plan) {
+        for (const fuzzing::NamePlan& name : plan.names) {
+            const std::size_t units = name.units.size() + (name.terminated ? 1 : 0);
+            auto& entry = entries_.emplace_back(game::NameEntry::NameText + units * sizeof(char16_t));
+            std::memcpy(entry.data() + game::NameEntry::NameText, name.units.data(),
+                        name.units.size() * sizeof(char16_t));
+        }
+        for (std::size_t i = 0; i < plan.objects.size(); ++i) {
+            objects_.emplace_back(ObjectBytes);
+        }
+        for (std::size_t i = 0; i < plan.objects.size(); ++i) {
+            const fuzzing::ObjectPlan& object = plan.objects[i];
+            game::Write<std::uint64_t>(this->object(static_cast<int>(i)) + game::GameObject::Outer,
+                                       this->object(object.outer));
+            game::Write(this->object(static_cast<int>(i)) + game::GameObject::NameIndex, object.nameIndex);
+            game::Write<std::uint64_t>(this->object(static_cast<int>(i)) + game::GameObject::ObjectClass,
+                                       this->object(object.objectClass));
+        }
+        tables.LocatedNameTable = table(plan.nameTable, [this](int i) { return entry(i); });
+        tables.LocatedObjectTable = table(plan.objectTable, [this](int i) { return object(i); });
+    }
+
+    std::uintptr_t entry(int index) const { return index < 0 ? 0 : AddressOf(entries_[Slot(index)].data()); }
+    std::uintptr_t object(int index) const { return index < 0 ? 0 : AddressOf(objects_[Slot(index)].data()); }
+
+    game::LocatedTables tables;
+
+private:
+    template <typename T>
+    static std::uintptr_t AddressOf(const T* at) {
+        return reinterpret_cast<std::uintptr_t>(at);
+    }
+    static std::size_t Slot(int index) { return static_cast<std::size_t>(index); }
+
+    template <typename AddressOfTarget>
+    std::uintptr_t table(const TablePlan& plan, AddressOfTarget addressOf) {
+        if (!plan.located) {
+            return 0;
+        }
+        // new[] of no slots still gives an address, one the sanitizer lets nobody read.
+        auto& slots = slots_.emplace_back(new std::uint64_t[plan.slots.size()]);
+        for (std::size_t i = 0; i < plan.slots.size(); ++i) {
+            slots[i] = addressOf(plan.slots[i]);
+        }
+        const auto data = plan.dataNull ? 0 : AddressOf(slots.get());
+        auto& header = headers_.emplace_back(
+            std::make_unique<game::GameArray>(game::GameArray{data, plan.count, plan.capacity}));
+        return AddressOf(header.get());
+    }
+
+    std::vector<std::vector<std::byte>> entries_;
+    std::vector<std::vector<std::byte>> objects_;
+    std::vector<std::unique_ptr<std::uint64_t[]>> slots_;
+    std::vector<std::unique_ptr<game::GameArray>> headers_;
+};
+
+// --- the model: what the plugin should answer, from the plan alone -----------------------------------
+
+class Model {
+public:
+    explicit Model(const WorldPlan& plan) : plan_(plan) {
+        for (std::size_t object = 0; object < plan.objects.size(); ++object) {
+            fullNames_.push_back(composeFullName(static_cast<int>(object)));
+        }
+    }
+
+    std::string entryText(int entry) const {
+        std::string text;
+        for (const char16_t unit : plan_.names[static_cast<std::size_t>(entry)].units) {
+            if (unit == 0) {
+                break;
+            }
+            text.push_back(static_cast<char>(unit & 0xFF));
+        }
+        return text;
+    }
+
+    std::string name(std::int32_t index) const {
+        const TablePlan& table = plan_.nameTable;
+        const std::size_t readable = table.located && !table.dataNull ? table.slots.size() : 0;
+        if (index < 0 || static_cast<std::size_t>(index) >= readable) {
+            return std::string(game::UnknownName);
+        }
+        const int entry = table.slots[static_cast<std::size_t>(index)];
+        return entry < 0 ? std::string(game::UnknownName) : entryText(entry);
+    }
+
+    const std::string& fullName(int object) const { return fullNames_[static_cast<std::size_t>(object)]; }
+
+    TableStatus verify() const {
+        const TablePlan& objects = plan_.objectTable;
+        const TablePlan& names = plan_.nameTable;
+        if (!objects.located || !names.located) {
+            return TableStatus::NotFound;
+        }
+        const auto fits = [](const TablePlan& table) {
+            return table.count > 0 && table.count < table.capacity && !table.dataNull;
+        };
+        if (!fits(objects) || objects.slots[0] < 0 || fullName(objects.slots[0]) != "Class Core.Config_ORS") {
+            return TableStatus::Mismatch;
+        }
+        if (!fits(names) || names.slots[0] < 0 || entryText(names.slots[0]) != "None") {
+            return TableStatus::Mismatch;
+        }
+        return TableStatus::Verified;
+    }
+
+    // Full name -> object index, the later one where names repeat.
+    std::map<std::string, int> functions() const {
+        std::map<std::string, int> found;
+        const TablePlan& table = plan_.objectTable;
+        if (table.dataNull) {
+            return found;
+        }
+        for (const int object : table.slots) {
+            if (object >= 0) {
+                if (fullName(object).starts_with("Function")) {
+                    found[fullName(object)] = object;
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    const fuzzing::ObjectPlan& at(int object) const {
+        return plan_.objects[static_cast<std::size_t>(object)];
+    }
+
+    std::string composeFullName(int object) const {
+        const fuzzing::ObjectPlan& self = at(object);
+        std::string text =
+            self.objectClass < 0 ? std::string(game::UnknownName) : name(at(self.objectClass).nameIndex);
+        text.push_back(' ');
+        std::vector<std::int32_t> containers;
+        for (int outer = self.outer; outer >= 0 && containers.size() < game::MaxContainerDepth;
+             outer = at(outer).outer) {
+            containers.push_back(at(outer).nameIndex);
+        }
+        for (auto container = containers.rbegin(); container != containers.rend(); ++container) {
+            text += name(*container);
+            text.push_back('.');
+        }
+        return text + name(self.nameIndex);
+    }
+
+    const WorldPlan& plan_;
+    std::vector<std::string> fullNames_;
+};
+
+// --- the checks -------------------------------------------------------------------------------------
+
+[[noreturn]] void Differs(const char* what, const std::string& got, const std::string& expected) {
+    std::fprintf(stderr, "%s: the plugin gives \"%s\" (%zu bytes), the model \"%s\" (%zu bytes)\n", what,
+                 got.c_str(), got.size(), expected.c_str(), expected.size());
+    std::abort();
+}
+
+void Same(const char* what, const std::string& got, const std::string& expected) {
+    if (got != expected) {
+        Differs(what, got, expected);
+    }
+}
+
+void Same(const char* what, std::uintptr_t got, std::uintptr_t expected) {
+    if (got != expected) {
+        Differs(what, std::to_string(got), std::to_string(expected));
+    }
+}
+
+void CheckNames(const WorldPlan& plan, const LaidOutWorld& world, const Model& model) {
+    for (std::size_t entry = 0; entry < plan.names.size(); ++entry) {
+        const int index = static_cast<int>(entry);
+        Same("NameEntryText", game::NameEntryText(world.entry(index)), model.entryText(index));
+    }
+    std::vector<std::int32_t> indices = {-1, INT_MIN, INT_MAX, plan.nameTable.count, plan.nameTable.capacity};
+    for (std::int32_t index = 0; index <= static_cast<std::int32_t>(plan.nameTable.slots.size()) + 1;
+         ++index) {
+        indices.push_back(index);
+    }
+    for (const fuzzing::ObjectPlan& object : plan.objects) {
+        indices.push_back(object.nameIndex);
+    }
+    for (const std::int32_t index : indices) {
+        Same("NameByIndex", game::NameByIndex(world.tables, index), model.name(index));
+    }
+    for (std::size_t object = 0; object < plan.objects.size(); ++object) {
+        const int index = static_cast<int>(object);
+        Same("ObjectFullName", game::ObjectFullName(world.tables, world.object(index)),
+             model.fullName(index));
+    }
+}
+
+void CheckLookups(const WorldPlan& plan, const LaidOutWorld& world, const Model& model) {
+    game::ScriptFunctionMap map;
+    const auto find = [&](std::string_view fullName) {
+        return game::FindScriptFunction(map, world.tables, fullName);
+    };
+    if (!plan.objectTable.located) {
+        Same("FindScriptFunction without an object table", find(RefillPool), 0);
+        if (map.ScriptFunctionMapBuilt) {
+            Differs("the map without an object table", "built", "not built");
+        }
+        return;
+    }
+    const std::map<std::string, int> functions = model.functions();
+    const auto expected = [&](const std::string& fullName) {
+        const auto found = functions.find(fullName);
+        return found == functions.end() ? 0 : world.object(found->second);
+    };
+    Same("FindScriptFunction", find(RefillPool), expected(std::string(RefillPool)));
+    for (std::size_t object = 0; object < plan.objects.size(); ++object) {
+        const std::string& fullName = model.fullName(static_cast<int>(object));
+        Same("FindScriptFunction", find(fullName), expected(fullName));
+    }
+    for (const auto& [fullName, object] : functions) {
+        Same("FindScriptFunction", find(fullName), world.object(object));
+    }
+    Same("the number of functions", map.functions.size(), functions.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const WorldPlan plan = fuzzing::Decode({data, size});
+    const LaidOutWorld world(plan);
+    const Model model(plan);
+    CheckNames(plan, world, model);
+    Same("VerifyTables", static_cast<std::uintptr_t>(game::VerifyTables(world.tables)),
+         static_cast<std::uintptr_t>(model.verify()));
+    CheckLookups(plan, world, model);
+    return 0;
+}
