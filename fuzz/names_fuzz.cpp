@@ -142,18 +142,16 @@ public:
         return TableStatus::Verified;
     }
 
-    // Full name -> object index, the later one where names repeat.
-    std::map<std::string, int> functions() const {
-        std::map<std::string, int> found;
+    // The objects in the object table whose full name begins with "Function", in table order.
+    std::vector<int> functions() const {
+        std::vector<int> found;
         const TablePlan& table = plan_.objectTable;
         if (table.dataNull) {
             return found;
         }
         for (const int object : table.slots) {
-            if (object >= 0) {
-                if (fullName(object).starts_with("Function")) {
-                    found[fullName(object)] = object;
-                }
+            if (object >= 0 && fullName(object).starts_with("Function")) {
+                found.push_back(object);
             }
         }
         return found;
@@ -240,20 +238,32 @@ void CheckLookups(const WorldPlan& plan, const LaidOutWorld& world, const Model&
         }
         return;
     }
-    const std::map<std::string, int> functions = model.functions();
+    // A map of full names filled in table order: where names repeat, the later object stays.
+    std::map<std::string, int> byName;
+    for (const int object : model.functions()) {
+        byName[model.fullName(object)] = object;
+    }
     const auto expected = [&](const std::string& fullName) {
-        const auto found = functions.find(fullName);
-        return found == functions.end() ? 0 : world.object(found->second);
+        const auto found = byName.find(fullName);
+        return found == byName.end() ? 0 : world.object(found->second);
     };
     Same("FindScriptFunction", find(RefillPool), expected(std::string(RefillPool)));
     for (std::size_t object = 0; object < plan.objects.size(); ++object) {
         const std::string& fullName = model.fullName(static_cast<int>(object));
         Same("FindScriptFunction", find(fullName), expected(fullName));
     }
-    for (const auto& [fullName, object] : functions) {
+    for (const auto& [fullName, object] : byName) {
         Same("FindScriptFunction", find(fullName), world.object(object));
     }
-    Same("the number of functions", map.functions.size(), functions.size());
+    // The snapshot: the candidates themselves, in table order.
+    std::vector<std::uintptr_t> candidates;
+    for (const int object : model.functions()) {
+        candidates.push_back(world.object(object));
+    }
+    if (map.functions != candidates) {
+        Differs("the snapshot of functions", std::to_string(map.functions.size()) + " objects",
+                std::to_string(candidates.size()) + " objects");
+    }
 }
 
 }  // namespace
