@@ -38,20 +38,19 @@ public:
     explicit LaidOutWorld(const WorldPlan& plan) {
         for (const fuzzing::NamePlan& name : plan.names) {
             const std::size_t units = name.units.size() + (name.terminated ? 1 : 0);
-            auto& entry = entries_.emplace_back(game::NameEntry::NameText + units * sizeof(char16_t));
-            std::memcpy(entry.data() + game::NameEntry::NameText, name.units.data(),
+            auto& bytes = entries_.emplace_back(game::NameEntry::NameText + units * sizeof(char16_t));
+            std::memcpy(bytes.data() + game::NameEntry::NameText, name.units.data(),
                         name.units.size() * sizeof(char16_t));
         }
         for (std::size_t i = 0; i < plan.objects.size(); ++i) {
             objects_.emplace_back(ObjectBytes);
         }
         for (std::size_t i = 0; i < plan.objects.size(); ++i) {
-            const fuzzing::ObjectPlan& object = plan.objects[i];
-            game::Write<std::uint64_t>(this->object(static_cast<int>(i)) + game::GameObject::Outer,
-                                       this->object(object.outer));
-            game::Write(this->object(static_cast<int>(i)) + game::GameObject::NameIndex, object.nameIndex);
-            game::Write<std::uint64_t>(this->object(static_cast<int>(i)) + game::GameObject::ObjectClass,
-                                       this->object(object.objectClass));
+            const fuzzing::ObjectPlan& planned = plan.objects[i];
+            const std::uintptr_t at = object(static_cast<int>(i));
+            game::Write<std::uint64_t>(at + game::GameObject::Outer, object(planned.outer));
+            game::Write(at + game::GameObject::NameIndex, planned.nameIndex);
+            game::Write<std::uint64_t>(at + game::GameObject::ObjectClass, object(planned.objectClass));
         }
         tables.LocatedNameTable = table(plan.nameTable, [this](int i) { return entry(i); });
         tables.LocatedObjectTable = table(plan.objectTable, [this](int i) { return object(i); });
