@@ -4,8 +4,9 @@
 
 namespace {
 
-// Created empty at module load, before the host can create the plugin object.
-constinit TeamItemLists moduleItemLists;
+// Created empty at module load, before the host can create the plugin object. Not constinit: the
+// std::mutex of MinGW's runtime has no constant initializer.
+TeamItemLists moduleItemLists;
 
 }  // namespace
 

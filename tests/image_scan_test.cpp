@@ -11,6 +11,7 @@
 #include "game/image.hpp"
 #include "tests/support/byte_scan_reference.hpp"
 #include "tests/support/pages.hpp"
+#include "tests/support/platform.hpp"
 
 namespace {
 
@@ -234,11 +235,8 @@ int GlobalOfThisExecutable = 1;
 TEST(MainImage, SpansThisExecutablesCodeAndData) {
     const std::uintptr_t base = game::MainModuleBase();
     ASSERT_NE(base, 0u);
-    EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(base),
-                          "\x7f"
-                          "ELF",
-                          4),
-              0);
+    const std::string_view magic = testing_support::ExecutableMagic();
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(base), magic.data(), magic.size()), 0);
     const std::size_t size = game::ModuleImageSize(base);
     const auto inside = [&](const void* address) {
         const auto at = reinterpret_cast<std::uintptr_t>(address);

@@ -1,6 +1,5 @@
 // The module as the host first meets it: the export record, the export table, getPlugin and deleteMe.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 #include "host/export_record.hpp"
 #include "plugin/brawlmix1.hpp"
 #include "sandbox/pluginsdk/host.hpp"
+#include "sandbox/pluginsdk/module_loader.hpp"
 
 namespace {
 
@@ -18,19 +18,21 @@ using PluginHandle = std::shared_ptr<BakkesModPlugin>;
 class Module : public ::testing::Test {
 protected:
     void SetUp() override {
-        module_ = dlopen(BRAWLMIX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module_, nullptr) << dlerror();
-        getPlugin_ = reinterpret_cast<PluginHandle* (*)()>(dlsym(module_, "getPlugin"));
-        deleteMe_ = reinterpret_cast<void (*)()>(dlsym(module_, "deleteMe"));
+        std::string error;
+        module_ = sandbox::OpenModule(BRAWLMIX_MODULE_PATH, error);
+        ASSERT_NE(module_, nullptr) << error;
+        getPlugin_ = reinterpret_cast<PluginHandle* (*)()>(symbol("getPlugin"));
+        deleteMe_ = reinterpret_cast<void (*)()>(symbol("deleteMe"));
         ASSERT_NE(getPlugin_, nullptr);
         ASSERT_NE(deleteMe_, nullptr);
     }
     void TearDown() override {
         if (module_ != nullptr) {
             deleteMe_();
-            dlclose(module_);
+            sandbox::CloseModule(module_);
         }
     }
+    void* symbol(const char* name) const { return sandbox::ModuleSymbol(module_, name); }
 
     void* module_ = nullptr;
     PluginHandle* (*getPlugin_)() = nullptr;
@@ -45,7 +47,7 @@ T BytesAt(const unsigned char* bytes, std::size_t offset) {
 }
 
 TEST_F(Module, ExportRecordBytes) {
-    const auto* bytes = static_cast<const unsigned char*>(dlsym(module_, "exports"));
+    const auto* bytes = static_cast<const unsigned char*>(symbol("exports"));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(BytesAt<std::int32_t>(bytes, 0), 95);
     EXPECT_EQ(BytesAt<std::uint32_t>(bytes, 4), 0u);
@@ -55,18 +57,35 @@ TEST_F(Module, ExportRecordBytes) {
     EXPECT_STREQ(BytesAt<const char*>(bytes, 32), "1.2.0.81");
     EXPECT_EQ(BytesAt<std::int32_t>(bytes, 40), 1);
     EXPECT_EQ(BytesAt<std::uint32_t>(bytes, 44), 0u);
-    EXPECT_EQ(BytesAt<void*>(bytes, 48), dlsym(module_, "getPlugin"));
-    EXPECT_EQ(BytesAt<void*>(bytes, 56), dlsym(module_, "deleteMe"));
+    EXPECT_EQ(BytesAt<void*>(bytes, 48), symbol("getPlugin"));
+    EXPECT_EQ(BytesAt<void*>(bytes, 56), symbol("deleteMe"));
 }
 
 TEST_F(Module, ExportsOnlyTheHostsEntryPointsAndPluginBase) {
-    EXPECT_NE(dlsym(module_, "_ZN9BakkesMod6Plugin15BakkesModPlugin6onLoadEv"), nullptr);
-    EXPECT_NE(dlsym(module_, "_ZTVN9BakkesMod6Plugin15BakkesModPluginE"), nullptr);
+    // The plugin base's members under the names g++ and MinGW give them: default, copy and move
+    // constructors, destructor, copy and move assignment, onLoad, onUnload, virtual table, type.
+    for (const char* name : {
+             "exports",
+             "getPlugin",
+             "deleteMe",
+             "_ZN9BakkesMod6Plugin15BakkesModPluginC1Ev",
+             "_ZN9BakkesMod6Plugin15BakkesModPluginC1ERKS1_",
+             "_ZN9BakkesMod6Plugin15BakkesModPluginC1EOS1_",
+             "_ZN9BakkesMod6Plugin15BakkesModPluginD1Ev",
+             "_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_",
+             "_ZN9BakkesMod6Plugin15BakkesModPluginaSEOS1_",
+             "_ZN9BakkesMod6Plugin15BakkesModPlugin6onLoadEv",
+             "_ZN9BakkesMod6Plugin15BakkesModPlugin8onUnloadEv",
+             "_ZTVN9BakkesMod6Plugin15BakkesModPluginE",
+             "_ZTIN9BakkesMod6Plugin15BakkesModPluginE",
+         }) {
+        EXPECT_NE(symbol(name), nullptr) << name;
+    }
     // The plugin's own class and the Dear ImGui linked into it stay inside.
-    EXPECT_EQ(dlsym(module_, "_ZN9Brawlmix1C1Ev"), nullptr);
-    EXPECT_EQ(dlsym(module_, "_ZN9Brawlmix16onLoadEv"), nullptr);
-    EXPECT_EQ(dlsym(module_, "_ZN5ImGui17SetCurrentContextEP12ImGuiContext"), nullptr);
-    EXPECT_EQ(dlsym(module_, "GImGui"), nullptr);
+    EXPECT_EQ(symbol("_ZN9Brawlmix1C1Ev"), nullptr);
+    EXPECT_EQ(symbol("_ZN9Brawlmix16onLoadEv"), nullptr);
+    EXPECT_EQ(symbol("_ZN5ImGui17SetCurrentContextEP12ImGuiContext"), nullptr);
+    EXPECT_EQ(symbol("GImGui"), nullptr);
 }
 
 TEST_F(Module, GetPluginReturnsTheModulesOneHandle) {

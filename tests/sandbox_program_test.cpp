@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "sandbox/pluginsdk/frame_renderer.hpp"
+#include "tests/support/platform.hpp"
 
 namespace {
 
@@ -32,8 +34,8 @@ ProgramRun RunSandbox(const std::string& arguments) {
     std::filesystem::create_directories(dir);
     const std::string command = std::string("\"") + BRAWLMIX_SANDBOX_PATH + "\" " + arguments + " >\"" +
                                 (dir / "out").string() + "\" 2>\"" + (dir / "err").string() + "\"";
-    const int raw = std::system(command.c_str());
-    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "out"), ReadFile(dir / "err")};
+    const int status = testing_support::RunCommand(command);
+    ProgramRun run{status, ReadFile(dir / "out"), ReadFile(dir / "err")};
     std::filesystem::remove_all(dir);
     return run;
 }
@@ -107,6 +109,9 @@ TEST(SandboxProgram, PrintsItsTablesByDefault) {
 }
 
 TEST(SandboxProgram, SavesTheSettingsPageAsAPicture) {
+    if (!sandbox::BuildRendersFrames()) {
+        GTEST_SKIP() << "this build's stand-in host renders no pictures";
+    }
     const auto png = std::filesystem::temp_directory_path() / "brawlmix-sandbox-test-settings.png";
     std::filesystem::remove(png);
     const ProgramRun run = RunSandbox("--grants 0 --blue Tornado --settings-png \"" + png.string() + "\"");

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <latch>
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -127,10 +127,18 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     Brawlmix1 plugin;
     plugin.randomGenerator = CreateRandomGenerator();
 
-    std::latch start(2);
+    // Both threads start together. Not std::latch: in MinGW's GCC 12 runtime its wait can miss the
+    // wake-up and hang.
+    std::atomic<int> waiting{2};
+    auto startTogether = [&waiting] {
+        --waiting;
+        while (waiting.load() > 0) {
+            std::this_thread::yield();
+        }
+    };
     std::thread toggler([&] {
         std::mt19937 choices(7);
-        start.arrive_and_wait();
+        startTogether();
         for (int round = 0; round < Rounds; ++round) {
             const TeamSide side = Sides[choices() % 2];
             const auto item = static_cast<ItemIndex>(choices() % ItemCount);
@@ -140,7 +148,7 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     int unknownNames = 0;
     std::thread drawer([&] {
         const auto& names = plugin.catalogue.internalNames;
-        start.arrive_and_wait();
+        startTogether();
         for (int round = 0; round < Rounds; ++round) {
             const std::string name = plugin.pickRandomItem(round % 2 == 0 ? 0 : 255);
             if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {

@@ -1,8 +1,6 @@
 // brawlmix-sandbox: a local match played around the real, built module, the way the host loads it and
 // the game grants items, showing which items the cars of each team received.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include "sandbox/app/options.hpp"
 #include "sandbox/app/report.hpp"
+#include "sandbox/app/terminal.hpp"
 #include "sandbox/match/match.hpp"
 #include "sandbox/pluginsdk/ui_host.hpp"
 
@@ -91,7 +90,7 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     report.load = LoadOutcomeName(match.loadOutcome());
     report.loadConsole = match.loadConsole();
     match.host().clearConsole();
-    Progress progress(options.grantsPerTeam, !options.json || isatty(STDERR_FILENO) != 0);
+    Progress progress(options.grantsPerTeam, !options.json || StandardErrorIsTerminal());
     for (std::uint64_t grant = 0; grant < options.grantsPerTeam; ++grant) {
         Count(report.blue, match.grant(0), catalogue);
         Count(report.orange, match.grant(1), catalogue);

@@ -14,6 +14,14 @@ void* OpenModule(const std::string& path, std::string& error) {
     return module;
 }
 
+void* OpenModuleContaining(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) {
+        return nullptr;
+    }
+    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+}
+
 void* ModuleSymbol(void* module, const char* name) {
     return dlsym(module, name);
 }

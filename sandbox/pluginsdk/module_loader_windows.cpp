@@ -12,6 +12,15 @@ void* OpenModule(const std::string& path, std::string& error) {
     return reinterpret_cast<void*>(module);
 }
 
+void* OpenModuleContaining(const void* address) {
+    HMODULE module = nullptr;
+    // Counted like LoadLibrary, so CloseModule balances it.
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCSTR>(address), &module)) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(module);
+}
+
 void* ModuleSymbol(void* module, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }

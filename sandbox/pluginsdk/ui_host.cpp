@@ -1,13 +1,9 @@
 #include "sandbox/pluginsdk/ui_host.hpp"
 
-#include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_sdlrenderer.h>
-#include <stb_image_write.h>
 
 #include <cfloat>
 #include <cstdint>
-#include <vector>
 
 #include "sandbox/pluginsdk/page_reader.hpp"
 
@@ -20,16 +16,10 @@ constexpr float FrameSeconds = 1.0f / 60.0f;
 constexpr ImGuiWindowFlags SettingsWindowFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                                  ImGuiWindowFlags_NoCollapse |
                                                  ImGuiWindowFlags_NoSavedSettings;
-constexpr int RgbBytes = 3;
-constexpr int RgbaBytes = 4;
 
 }  // namespace
 
-UiHost::UiHost(Host& host, int width, int height)
-    : host_(host), width_(width), height_(height), mouseX_(-FLT_MAX), mouseY_(-FLT_MAX) {
-    // Rendering needs no window and no video driver: a software renderer drawing into memory.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer_ = surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+UiHost::UiHost(Host& host, int width, int height) : host_(host), mouseX_(-FLT_MAX), mouseY_(-FLT_MAX) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
@@ -38,9 +28,8 @@ UiHost::UiHost(Host& host, int width, int height)
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-    if (renderer_ != nullptr) {
-        ImGui_ImplSDLRenderer_Init(renderer_);
-    } else {
+    renderer_ = FrameRenderer::Create(width, height);
+    if (renderer_ == nullptr) {
         // Frames can still be drawn and read; only writePng has nothing to render with.
         unsigned char* pixels = nullptr;
         int atlasWidth = 0;
@@ -53,17 +42,9 @@ UiHost::UiHost(Host& host, int width, int height)
 UiHost::~UiHost() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
-    if (renderer_ != nullptr) {
-        ImGui_ImplSDLRenderer_Shutdown();
-    }
+    renderer_.reset();
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(previous != context_ ? previous : nullptr);
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
-    }
-    if (surface_ != nullptr) {
-        SDL_FreeSurface(surface_);
-    }
 }
 
 void UiHost::moveMouse(float x, float y) {
@@ -97,7 +78,7 @@ DrawnPage UiHost::drawFrame(const std::string& title, const std::function<void()
     io.MousePos = ImVec2(mouseX_, mouseY_);
     io.MouseDown[0] = mouseDown_;
     if (renderer_ != nullptr) {
-        ImGui_ImplSDLRenderer_NewFrame();
+        renderer_->newFrame();
     }
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -131,24 +112,7 @@ bool UiHost::writePng(const std::string& path) {
     if (data == nullptr) {
         return false;
     }
-    SDL_SetRenderDrawColor(renderer_, 0x10, 0x10, 0x14, 0xFF);
-    SDL_RenderClear(renderer_);
-    ImGui_ImplSDLRenderer_RenderDrawData(data);
-    SDL_RenderFlush(renderer_);
-
-    // The window covers the frame: the picture needs no alpha channel.
-    std::vector<unsigned char> rgb;
-    rgb.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * RgbBytes);
-    SDL_LockSurface(surface_);
-    const auto* pixels = static_cast<const unsigned char*>(surface_->pixels);
-    for (int y = 0; y < height_; ++y) {
-        const unsigned char* pixel = pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
-        for (int x = 0; x < width_; ++x, pixel += RgbaBytes) {
-            rgb.insert(rgb.end(), pixel, pixel + RgbBytes);
-        }
-    }
-    SDL_UnlockSurface(surface_);
-    return stbi_write_png(path.c_str(), width_, height_, RgbBytes, rgb.data(), width_ * RgbBytes) != 0;
+    return renderer_->writePng(*data, path);
 }
 
 bool RenderSettingsPagePng(Host& host, const std::string& path, int width, int height) {

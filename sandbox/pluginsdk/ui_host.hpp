@@ -2,18 +2,18 @@
 // The host's side of the settings window: it owns a Dear ImGui context (its own copy of Dear ImGui,
 // never shared with a plugin), feeds it the mouse, hands it to the loaded plugin and draws the
 // plugin's page in a window of its own, frame by frame. Every frame can be read back as a DrawnPage
-// and rendered headlessly, by SDL2's software renderer into an offscreen surface, to a PNG.
+// and, where the build has a FrameRenderer, rendered headlessly to a PNG.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/sdk_api.hpp"
 #include "sandbox/pluginsdk/drawn_page.hpp"
+#include "sandbox/pluginsdk/frame_renderer.hpp"
 #include "sandbox/pluginsdk/host.hpp"
 
 struct ImGuiContext;
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace sandbox {
 
@@ -40,20 +40,17 @@ public:
     // the last, the frame in which the page sees the click.
     DrawnPage clickSettingsPage(float x, float y);
 
-    // Renders the last frame drawn and writes it as a PNG file; false when there is no frame yet or
-    // the file cannot be written.
+    // Renders the last frame drawn and writes it as a PNG file; false when there is no frame yet, the
+    // build has no renderer or the file cannot be written.
     bool writePng(const std::string& path);
 
 private:
     Host& host_;
-    int width_;
-    int height_;
     float mouseX_;
     float mouseY_;
     bool mouseDown_ = false;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
     ImGuiContext* context_ = nullptr;
+    std::unique_ptr<FrameRenderer> renderer_;
 };
 
 // One frame of the loaded plugin's settings page, mouse away, rendered to a PNG of `width` by

@@ -1,0 +1,13 @@
+#include <io.h>
+
+#include <cstdio>
+
+#include "sandbox/app/terminal.hpp"
+
+namespace sandbox {
+
+bool StandardErrorIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+}  // namespace sandbox

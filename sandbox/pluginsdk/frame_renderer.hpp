@@ -1,0 +1,32 @@
+#pragma once
+// Renders a Dear ImGui context's frames headlessly, in memory, and writes them as PNG files. The
+// Linux build renders with SDL2's software renderer; the Windows build has no renderer (no SDL2 for
+// MinGW among Debian's packages): its frames are drawn and read back, never rendered.
+
+#include <memory>
+#include <string>
+
+#include "host/sdk_api.hpp"
+
+struct ImDrawData;
+
+namespace sandbox {
+
+// Whether this build renders at all; on Linux a renderer can still fail to be made.
+PLUGINSDK_API bool BuildRendersFrames();
+
+class FrameRenderer {
+public:
+    // A renderer for frames of `width` by `height` pixels, bound to the current Dear ImGui context
+    // (which must stay current for every call, the destructor included). Null when this build has
+    // no renderer or it cannot be made.
+    static std::unique_ptr<FrameRenderer> Create(int width, int height);
+    virtual ~FrameRenderer() = default;
+
+    // Before each ImGui::NewFrame.
+    virtual void newFrame() = 0;
+    // Renders the frame and writes it; false when the file cannot be written.
+    virtual bool writePng(ImDrawData& frame, const std::string& path) = 0;
+};
+
+}  // namespace sandbox

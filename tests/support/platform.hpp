@@ -1,0 +1,16 @@
+#pragma once
+// What the tests need to know of the system they run on.
+
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// The first bytes of every executable image: "\x7f" "ELF" here, "MZ" on Windows.
+std::string_view ExecutableMagic();
+
+// Runs a command line through the system's command interpreter, as std::system does (quoted paths
+// and redirections included), and returns its exit status, or -1 when it did not exit by itself.
+int RunCommand(const std::string& command);
+
+}  // namespace testing_support
