@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <random>
 #include <thread>
 
 #include "plugin/brawlmix1.hpp"
 #include "sandbox/pluginsdk/host.hpp"
 #include "selection/random_item_choice.hpp"
+#include "tests/support/start_gate.hpp"
 
 namespace {
 
@@ -127,18 +127,10 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     Brawlmix1 plugin;
     plugin.randomGenerator = CreateRandomGenerator();
 
-    // Both threads start together. Not std::latch: in MinGW's GCC 12 runtime its wait can miss the
-    // wake-up and hang.
-    std::atomic<int> waiting{2};
-    auto startTogether = [&waiting] {
-        --waiting;
-        while (waiting.load() > 0) {
-            std::this_thread::yield();
-        }
-    };
+    testing_support::StartGate start(2);
     std::thread toggler([&] {
         std::mt19937 choices(7);
-        startTogether();
+        start.arriveAndWait();
         for (int round = 0; round < Rounds; ++round) {
             const TeamSide side = Sides[choices() % 2];
             const auto item = static_cast<ItemIndex>(choices() % ItemCount);
@@ -148,7 +140,7 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     int unknownNames = 0;
     std::thread drawer([&] {
         const auto& names = plugin.catalogue.internalNames;
-        startTogether();
+        start.arriveAndWait();
         for (int round = 0; round < Rounds; ++round) {
             const std::string name = plugin.pickRandomItem(round % 2 == 0 ? 0 : 255);
             if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {

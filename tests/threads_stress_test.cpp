@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "host/cvar.hpp"
 #include "match_fixture.hpp"
+#include "tests/support/start_gate.hpp"
 
 namespace {
 
@@ -39,11 +39,11 @@ TEST_F(SwitchesAndGrants, OnTwoThreadsTheListsEndAsTheVariablesSay) {
     // The first grant builds the function map; the rounds are about the lists.
     match.grant(0);
 
-    std::latch start(2);
+    testing_support::StartGate start(2);
     std::thread render([&] {
         std::mt19937 clicks(20261218u);
         CVarManagerWrapper manager = *match.host().managerHandle();
-        start.arrive_and_wait();
+        start.arriveAndWait();
         for (int round = 0; round < Rounds; ++round) {
             const TeamSide side = clicks() % 2 == 0 ? TeamSide::Blue : TeamSide::Orange;
             const auto item = static_cast<ItemIndex>(clicks() % ItemCount);
@@ -52,7 +52,7 @@ TEST_F(SwitchesAndGrants, OnTwoThreadsTheListsEndAsTheVariablesSay) {
             variable.setValue(variable.getBoolValue() ? "0" : "1");
         }
     });
-    start.arrive_and_wait();
+    start.arriveAndWait();
     for (int round = 0; round < Rounds; ++round) {
         const auto granted = match.grant(static_cast<std::uint8_t>(round % 2));
         if (granted) {

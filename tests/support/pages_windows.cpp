@@ -26,14 +26,18 @@ std::size_t Pages::PageSize() {
     return info.dwPageSize;
 }
 
-void Pages::protect(std::size_t index, Access access) const {
+void ProtectPages(std::uintptr_t begin, std::size_t bytes, Access access) {
     const DWORD protection = access == Access::None   ? PAGE_NOACCESS
                              : access == Access::Read ? PAGE_READONLY
                                                       : PAGE_READWRITE;
     DWORD previous = 0;
-    if (!VirtualProtect(page(index), PageSize(), protection, &previous)) {
+    if (!VirtualProtect(reinterpret_cast<void*>(begin), bytes, protection, &previous)) {
         throw std::runtime_error("VirtualProtect failed");
     }
+}
+
+void Pages::protect(std::size_t index, Access access) const {
+    ProtectPages(address(index), PageSize(), access);
 }
 
 }  // namespace testing_support
