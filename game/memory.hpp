@@ -2,10 +2,10 @@
 // Typed loads and stores at game addresses. Game memory is foreign: every access goes through these,
 // byte-wise copies that need no alignment and never alias our own objects.
 
+#include <xmmintrin.h>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <xmmintrin.h>
 
 namespace game {
 
