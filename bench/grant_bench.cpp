@@ -27,6 +27,7 @@ void BM_Grant(benchmark::State& state) {
         if (++grants % GrantsPerClear == 0) {
             state.PauseTiming();
             match->host().clearConsole();
+            match->world().clearScriptCalls();
             state.ResumeTiming();
         }
     }

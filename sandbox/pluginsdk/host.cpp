@@ -101,10 +101,6 @@ bool Host::pluginLoaded() const {
     return module_ != nullptr;
 }
 
-const ExportRecord* Host::exportRecord() const {
-    return module_ ? module_->record : nullptr;
-}
-
 std::shared_ptr<BakkesModPlugin>* Host::pluginHandleAddress() const {
     return module_ ? module_->handleAddress : nullptr;
 }
@@ -115,10 +111,6 @@ BakkesModPlugin* Host::plugin() const {
 
 PluginSettingsWindow* Host::settingsWindow() const {
     return module_ ? dynamic_cast<PluginSettingsWindow*>(module_->plugin.get()) : nullptr;
-}
-
-void* Host::moduleSymbol(const char* name) const {
-    return module_ ? ModuleSymbol(module_->module, name) : nullptr;
 }
 
 // --- console --------------------------------------------------------------------------------------

@@ -55,13 +55,10 @@ public:
     // Variables and their values stay, as with a host that saves them.
     void unloadPlugin();
     bool pluginLoaded() const;
-    const BakkesMod::Plugin::ExportRecord* exportRecord() const;
     // The address getPlugin returned (the module's own handle).
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* pluginHandleAddress() const;
     BakkesMod::Plugin::BakkesModPlugin* plugin() const;
     BakkesMod::Plugin::PluginSettingsWindow* settingsWindow() const;
-    // Address of a symbol of the loaded module, or null.
-    void* moduleSymbol(const char* name) const;
 
     // --- console --------------------------------------------------------------------------------
     void log(std::string line);

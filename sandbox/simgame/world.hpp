@@ -84,7 +84,6 @@ public:
     // Fires the grant event, then gives the car one item drawn with probability proportional to the
     // weights of the last rebuilt pool. Returns its pickup name; none when every weight is 0.
     std::optional<std::string> grantItem(std::uintptr_t car);
-    void seedGrants(std::uint32_t seed) { random_.seed(seed); }
     // RefillPool calls on the item-pool-cycle object since construction.
     int refillCount() const { return refills_; }
     struct ScriptCall {
@@ -93,6 +92,8 @@ public:
         std::uint8_t firstParameterByte;  // of the parameter block, 0xFF for a null block
     };
     const std::vector<ScriptCall>& scriptCalls() const { return calls_; }
+    // Long runs forget the calls they have looked at, or the record grows by one call per grant.
+    void clearScriptCalls() { calls_.clear(); }
 
 private:
     struct DrawEntry {
