@@ -1,108 +1,223 @@
-// brawlmix-bench: runs the benchmarks, then prints each one's ratio against its baselines measured in
-// the same run (absolute times drift between runs; ratios within one run do not).
+// brawlmix-bench: runs the benchmarks, then gives each one's ratio against its baselines measured in
+// the same run (absolute times drift between runs; ratios within one run do not). Google Benchmark's
+// flags keep their meaning: the console shows the ratios after its table; any other format
+// (--benchmark_format, or the file of --benchmark_out) carries them as counters of the benchmark.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-class RatioReporter : public benchmark::ConsoleReporter {
+using Run = benchmark::BenchmarkReporter::Run;
+
+double SecondsPer(benchmark::TimeUnit unit) {
+    switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-9;
+        case benchmark::kMicrosecond:
+            return 1e-6;
+        case benchmark::kMillisecond:
+            return 1e-3;
+        default:
+            return 1.0;
+    }
+}
+
+// One ratio of the run: a counter of the benchmark `name`, and a console line.
+struct Ratio {
+    std::string name;
+    std::string counter;
+    double value;
+    std::string line;
+};
+
+// The figures the ratios are made of, per benchmark: with --benchmark_repetitions the median stands
+// for the benchmark, else its one run.
+class Figures {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median stands for the benchmark, else its one run.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations <= 0) {
-                continue;
-            }
-            const std::string name = run.run_name.function_name;
-            if (!median && medians_.count(name) != 0) {
-                continue;
-            }
-            if (median) {
-                medians_.insert(name);
-            }
-            secondsPerIteration_[name] = run.GetAdjustedRealTime() * SecondsPer(run.time_unit);
-            const auto bytes = run.counters.find("bytes_per_second");
-            if (bytes != run.counters.end()) {
-                bytesPerSecond_[name] = bytes->second.value;
-            }
+    // True when `run` now stands for its benchmark.
+    bool take(const Run& run) {
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations <= 0) {
+            return false;
         }
-        ConsoleReporter::ReportRuns(runs);
+        const std::string name = run.run_name.function_name;
+        Figure& figure = figures_[name];
+        if (!median && figure.fromMedian) {
+            return false;
+        }
+        figure.fromMedian = median;
+        figure.secondsPerIteration = run.GetAdjustedRealTime() * SecondsPer(run.time_unit);
+        const auto bytes = run.counters.find("bytes_per_second");
+        figure.bytesPerSecond = bytes != run.counters.end() ? bytes->second.value : 0;
+        return true;
     }
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nRatios in this run:\n");
-        rate("BM_ScanImage", "BM_ScanByteByByte");
-        rate("BM_ScanImage", "BM_Memchr");
-        rate("BM_ScanByteByByte", "BM_Memchr");
-        speedup("BM_FirstLookup", "BM_FirstLookupStraightforward");
-        frameShare("BM_Grant");
-        frameShare("BM_FirstGrantAfterLoad");
+    std::vector<Ratio> ratios() const {
+        std::vector<Ratio> all;
+        rate(all, "BM_ScanImage", "BM_ScanByteByByte");
+        rate(all, "BM_ScanImage", "BM_Memchr");
+        rate(all, "BM_ScanByteByByte", "BM_Memchr");
+        speedup(all, "BM_FirstLookup", "BM_FirstLookupStraightforward");
+        frameShare(all, "BM_Grant");
+        frameShare(all, "BM_FirstGrantAfterLoad");
+        return all;
     }
 
 private:
-    static double SecondsPer(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond:
-                return 1e-9;
-            case benchmark::kMicrosecond:
-                return 1e-6;
-            case benchmark::kMillisecond:
-                return 1e-3;
-            default:
-                return 1.0;
+    struct Figure {
+        bool fromMedian = false;
+        double secondsPerIteration = 0;
+        double bytesPerSecond = 0;
+    };
+
+    static std::string Line(const char* format, auto... values) {
+        char line[256];
+        std::snprintf(line, sizeof line, format, values...);
+        return line;
+    }
+
+    const Figure* find(const std::string& name) const {
+        const auto figure = figures_.find(name);
+        return figure == figures_.end() ? nullptr : &figure->second;
+    }
+
+    void rate(std::vector<Ratio>& all, const std::string& name, const std::string& baseline) const {
+        const Figure* a = find(name);
+        const Figure* b = find(baseline);
+        if (a != nullptr && b != nullptr && a->bytesPerSecond > 0 && b->bytesPerSecond > 0) {
+            const double ratio = a->bytesPerSecond / b->bytesPerSecond;
+            all.push_back({name, "rate_vs_" + baseline, ratio,
+                           Line("  %-18s %7.2f GB/s = %8.3fx %s (%.2f GB/s)\n", name.c_str(),
+                                a->bytesPerSecond / 1e9, ratio, baseline.c_str(), b->bytesPerSecond / 1e9)});
         }
     }
 
-    void rate(const std::string& name, const std::string& baseline) const {
-        const auto a = bytesPerSecond_.find(name);
-        const auto b = bytesPerSecond_.find(baseline);
-        if (a != bytesPerSecond_.end() && b != bytesPerSecond_.end()) {
-            std::printf("  %-18s %7.2f GB/s = %8.3fx %s (%.2f GB/s)\n", name.c_str(), a->second / 1e9,
-                        a->second / b->second, baseline.c_str(), b->second / 1e9);
-        }
-    }
-
-    void speedup(const std::string& name, const std::string& baseline) const {
-        const auto a = secondsPerIteration_.find(name);
-        const auto b = secondsPerIteration_.find(baseline);
-        if (a != secondsPerIteration_.end() && b != secondsPerIteration_.end()) {
-            std::printf("  %-18s %7.2f ms   = %8.1fx faster than %s (%.1f ms)\n", name.c_str(),
-                        a->second * 1e3, b->second / a->second, baseline.c_str(), b->second * 1e3);
+    void speedup(std::vector<Ratio>& all, const std::string& name, const std::string& baseline) const {
+        const Figure* a = find(name);
+        const Figure* b = find(baseline);
+        if (a != nullptr && b != nullptr) {
+            const double ratio = b->secondsPerIteration / a->secondsPerIteration;
+            all.push_back(
+                {name, "speedup_vs_" + baseline, ratio,
+                 Line("  %-18s %7.2f ms   = %8.1fx faster than %s (%.1f ms)\n", name.c_str(),
+                      a->secondsPerIteration * 1e3, ratio, baseline.c_str(), b->secondsPerIteration * 1e3)});
         }
     }
 
     // Grants run inside the game's frame.
-    void frameShare(const std::string& name) const {
+    void frameShare(std::vector<Ratio>& all, const std::string& name) const {
         constexpr double FrameSeconds = 1.0 / 60;
-        const auto a = secondsPerIteration_.find(name);
-        if (a != secondsPerIteration_.end()) {
-            std::printf("  %-22s %9.1f us = %8.3f%% of a frame at 60 Hz\n", name.c_str(), a->second * 1e6,
-                        100 * a->second / FrameSeconds);
+        if (const Figure* a = find(name)) {
+            const double percent = 100 * a->secondsPerIteration / FrameSeconds;
+            all.push_back({name, "percent_of_60hz_frame", percent,
+                           Line("  %-22s %9.1f us = %8.3f%% of a frame at 60 Hz\n", name.c_str(),
+                                a->secondsPerIteration * 1e6, percent)});
         }
     }
 
-    std::map<std::string, double> secondsPerIteration_;
-    std::map<std::string, double> bytesPerSecond_;
-    std::set<std::string> medians_;
+    std::map<std::string, Figure> figures_;
 };
+
+// Wraps the reporter Google Benchmark's flags choose. Console output streams as it comes and prints
+// the ratios at the end; other formats are held back until the ratios are known, to carry them.
+class RatioReporter : public benchmark::BenchmarkReporter {
+public:
+    RatioReporter(benchmark::BenchmarkReporter& inner, bool console) : inner_(&inner), console_(console) {}
+
+    bool ReportContext(const Context& context) override {
+        // Google Benchmark hands the file reporter its stream after construction: pass it on.
+        inner_->SetOutputStream(&GetOutputStream());
+        inner_->SetErrorStream(&GetErrorStream());
+        return inner_->ReportContext(context);
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        batches_.push_back(runs);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (figures_.take(runs[i])) {
+                standing_[runs[i].run_name.function_name] = {batches_.size() - 1, i};
+            }
+        }
+        if (console_) {
+            inner_->ReportRuns(runs);
+        }
+    }
+
+    void Finalize() override {
+        const std::vector<Ratio> ratios = figures_.ratios();
+        if (console_) {
+            inner_->Finalize();
+            GetOutputStream() << "\nRatios in this run:\n";
+            for (const Ratio& ratio : ratios) {
+                GetOutputStream() << ratio.line;
+            }
+            return;
+        }
+        for (const Ratio& ratio : ratios) {
+            const auto [batch, index] = standing_.at(ratio.name);
+            batches_[batch][index].counters[ratio.counter] = benchmark::Counter(ratio.value);
+        }
+        for (const auto& batch : batches_) {
+            inner_->ReportRuns(batch);
+        }
+        inner_->Finalize();
+    }
+
+private:
+    benchmark::BenchmarkReporter* inner_;
+    bool console_;
+    Figures figures_;
+    std::vector<std::vector<Run>> batches_;
+    std::map<std::string, std::pair<std::size_t, std::size_t>> standing_;
+};
+
+// The value of `--flag=value` among the arguments, or `fallback`; Google Benchmark parses its own
+// flags the same way.
+std::string FlagValue(int argc, char** argv, std::string_view flag, std::string fallback) {
+    const std::string prefix = "--" + std::string(flag) + "=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.substr(0, prefix.size()) == prefix) {
+            fallback = std::string(argument.substr(prefix.size()));
+        }
+    }
+    return fallback;
+}
+
+std::unique_ptr<benchmark::BenchmarkReporter> ReporterFor(const std::string& format) {
+    if (format == "json") {
+        return std::make_unique<benchmark::JSONReporter>();
+    }
+    return std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OO_None);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read before Initialize, which takes Google Benchmark's flags out of the arguments.
+    const std::string outFile = FlagValue(argc, argv, "benchmark_out", "");
+    const std::string outFormat = FlagValue(argc, argv, "benchmark_out_format", "json");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The display reporter as the flags make it (--benchmark_format, colour, tabular counters); the
+    // library keeps it for the whole program.
+    benchmark::BenchmarkReporter* display = benchmark::CreateDefaultDisplayReporter();
+    RatioReporter displayReporter(*display, dynamic_cast<benchmark::ConsoleReporter*>(display) != nullptr);
+    // Google Benchmark refuses a file reporter without --benchmark_out. Its CSV reporter, deprecated,
+    // writes its own file without the ratios.
+    const bool toFile = !outFile.empty() && outFormat != "csv";
+    const auto file = ReporterFor(outFormat);
+    RatioReporter fileReporter(*file, dynamic_cast<benchmark::ConsoleReporter*>(file.get()) != nullptr);
+    benchmark::RunSpecifiedBenchmarks(&displayReporter, toFile ? &fileReporter : nullptr);
     benchmark::Shutdown();
     return 0;
 }

@@ -76,8 +76,10 @@ std::string ReportTables(const MatchReport& report, const SandboxOptions& option
     for (const auto& line : report.loadConsole) {
         text += "  console: " + line + "\n";
     }
-    text += "\n" + TeamTable("Blue team (team 0)", report.blue, options.blue, catalogue);
-    text += "\n" + TeamTable("Orange team (team 1)", report.orange, options.orange, catalogue);
+    text += '\n';
+    text += TeamTable("Blue team (team 0)", report.blue, options.blue, catalogue);
+    text += '\n';
+    text += TeamTable("Orange team (team 1)", report.orange, options.orange, catalogue);
     text += Format("\nConsole lines written by the grants: %llu\n",
                    static_cast<unsigned long long>(report.grantConsoleLines));
     return text;
