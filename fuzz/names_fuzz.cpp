@@ -232,7 +232,7 @@ void CheckLookups(const WorldPlan& plan, const LaidOutWorld& world, const Model&
     };
     if (!plan.objectTable.located) {
         Same("FindScriptFunction without an object table", find(RefillPool), 0);
-        if (map.ScriptFunctionMapBuilt) {
+        if (map.ScriptFunctionMapBuilt()) {
             Differs("the map without an object table", "built", "not built");
         }
         return;
@@ -259,8 +259,10 @@ void CheckLookups(const WorldPlan& plan, const LaidOutWorld& world, const Model&
     for (const int object : model.functions()) {
         candidates.push_back(world.object(object));
     }
-    if (map.functions != candidates) {
-        Differs("the snapshot of functions", std::to_string(map.functions.size()) + " objects",
+    const std::vector<std::uintptr_t> taken =
+        map.snapshot ? map.snapshot->functions : std::vector<std::uintptr_t>{};
+    if (taken != candidates) {
+        Differs("the snapshot of functions", std::to_string(taken.size()) + " objects",
                 std::to_string(candidates.size()) + " objects");
     }
 }

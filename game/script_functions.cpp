@@ -152,7 +152,7 @@ private:
 
 // The latest object of the snapshot whose full name is `fullName`, or 0. The walk asks for memory
 // ahead in three steps: the object, then its name's slot, then the name's entry.
-std::uintptr_t Answer(const ScriptFunctionMap& map, std::string_view fullName) {
+std::uintptr_t Answer(const ScriptFunctionSnapshot& map, std::string_view fullName) {
     const NameView names(map.tables);
     NameVerdicts ownNames(names);
     const OwnNameTest canBeOwnName(fullName);
@@ -181,26 +181,19 @@ std::uintptr_t Answer(const ScriptFunctionMap& map, std::string_view fullName) {
 
 }  // namespace
 
-ScriptFunctionMap& ModuleScriptFunctions() {
-    static ScriptFunctionMap map;
-    return map;
-}
-
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
                                   std::string_view fullName) {
-    if (!map.ScriptFunctionMapBuilt) {
+    if (!map.snapshot) {
         if (tables.LocatedObjectTable == 0) {
             return 0;  // nothing to take a snapshot of yet
         }
-        map.functions = FunctionObjects(tables);
-        map.tables = tables;
-        map.ScriptFunctionMapBuilt = true;
+        map.snapshot = ScriptFunctionSnapshot{FunctionObjects(tables), tables};
     }
     // Every candidate's full name began with "Function" when the snapshot was taken.
     if (!fullName.starts_with(FunctionPrefix)) {
         return 0;
     }
-    return Answer(map, fullName);
+    return Answer(*map.snapshot, fullName);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // in table order wins.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,18 +13,21 @@
 
 namespace game {
 
-struct ScriptFunctionMap {
-    // The map's entries without their keys: the objects whose class name began with "Function" at the
-    // first lookup, in table order, and the tables they were read from. A lookup composes the full name
-    // only of those whose own name can end the asked one, so the other names are never composed.
+// The map's entries without their keys: the objects whose class name began with "Function" at the
+// first lookup, in table order, and the tables they were read from. A lookup composes the full name
+// only of those whose own name can end the asked one, so the other names are never composed.
+struct ScriptFunctionSnapshot {
     std::vector<std::uintptr_t> functions;
     LocatedTables tables{};
-    // Set once the snapshot has been taken, even when nothing qualified; it is never retaken.
-    bool ScriptFunctionMapBuilt = false;
 };
 
-// The module-wide map the plugin's grant hook uses; tests make their own.
-ScriptFunctionMap& ModuleScriptFunctions();
+struct ScriptFunctionMap {
+    // Taken once, even when nothing qualified, and never retaken: a map is built exactly when it
+    // holds a snapshot.
+    std::optional<ScriptFunctionSnapshot> snapshot;
+
+    bool ScriptFunctionMapBuilt() const { return snapshot.has_value(); }
+};
 
 // The object named exactly `fullName` among the objects whose class name begins with "Function", or 0.
 // The first call takes the snapshot from the object table as it is then; later calls keep reading

@@ -18,11 +18,6 @@ bool CountFits(const GameArray& table) {
 
 }  // namespace
 
-LocatedTables& ModuleTables() {
-    static LocatedTables tables;
-    return tables;
-}
-
 void LocateTables(LocatedTables& tables) {
     tables.LocatedObjectTable = ScanImage(MainModuleBase(), ObjectTablePattern);
     tables.LocatedNameTable = ScanImage(MainModuleBase(), NameTablePattern);

@@ -12,9 +12,6 @@ struct LocatedTables {
     std::uintptr_t LocatedNameTable = 0;
 };
 
-// The module-wide pair the plugin's load fills; tests make their own.
-LocatedTables& ModuleTables();
-
 // Scans the main module for each header, fetching the module afresh for each; 0 where none matched.
 void LocateTables(LocatedTables& tables);
 

@@ -1,43 +1,74 @@
-// The module's entry points: the export record, getPlugin and deleteMe, and the plugin object's life.
+// The module's entry points (the export record, getPlugin and deleteMe), its state, and the plugin
+// object's life. The plugin's members hand the module's state to the operations of selection/ and ui/.
 
 #include "plugin/brawlmix1.hpp"
 
 #include "host/export_record.hpp"
+#include "plugin/module_state.hpp"
+#include "selection/item_grant.hpp"
+#include "selection/random_item_choice.hpp"
+#include "ui/settings_page.hpp"
 
 using BakkesMod::Plugin::BakkesModPlugin;
 using BakkesMod::Plugin::ExportRecord;
 
-namespace {
-
-// The module's one owner of the plugin object.
-std::shared_ptr<BakkesModPlugin> pluginHandle;
-
-}  // namespace
+ModuleState moduleState;
 
 Brawlmix1::Brawlmix1() = default;
 Brawlmix1::~Brawlmix1() = default;
 
 void Brawlmix1::onUnload() {}
 
+std::string Brawlmix1::pickRandomItem(std::int32_t team) {
+    return PickRandomItem(moduleState.itemLists, *randomGenerator, catalogue, team);
+}
+
+void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
+    GiveItem({*gameHandle, *managerHandle, moduleState.itemLists, *randomGenerator, catalogue,
+              moduleState.refill, moduleState.scriptFunctions, moduleState.tables},
+             caller, params);
+}
+
+void Brawlmix1::drawSettingsPage() {
+    DrawSettingsPage(*managerHandle, catalogue, tablesVerified);
+}
+
+std::string Brawlmix1::getSettingsTitle() {
+    return SettingsTitle;
+}
+
+void Brawlmix1::adoptUiContext(std::uintptr_t context) {
+    AdoptUiContext(context);
+}
+
 extern "C" {
 
 BRAWLMIX_DLL_EXPORT std::shared_ptr<BakkesModPlugin>* getPlugin() {
-    if (!pluginHandle) {
+    if (!moduleState.pluginHandle) {
         // Made for the complete type: the host's base has no virtual destructor.
-        pluginHandle = std::shared_ptr<Brawlmix1>(new Brawlmix1());
+        moduleState.pluginHandle = std::shared_ptr<Brawlmix1>(new Brawlmix1());
     }
-    return &pluginHandle;
+    return &moduleState.pluginHandle;
 }
 
 BRAWLMIX_DLL_EXPORT void deleteMe() {
     // Empty the module's handle before the object can go, so nothing finds a dying plugin there.
     std::shared_ptr<BakkesModPlugin> released;
-    released.swap(pluginHandle);
+    released.swap(moduleState.pluginHandle);
 }
 
 BRAWLMIX_DLL_EXPORT extern const ExportRecord exports;
 const ExportRecord exports = {
-    95, 0, "plugin/brawlmix1.cpp", "Brawlmix1", "Brawl mix", "1.2.0.81", 1, 0, &getPlugin, &deleteMe,
+    .interfaceRevision = 95,
+    .reserved0 = 0,
+    .sourcePath = "plugin/brawlmix1.cpp",
+    .classLabel = "Brawlmix1",
+    .displayLabel = "Brawl mix",
+    .versionLabel = "1.2.0.81",
+    .categoryValue = 1,
+    .reserved1 = 0,
+    .createEntry = &getPlugin,
+    .releaseEntry = &deleteMe,
 };
 
 }  // extern "C"

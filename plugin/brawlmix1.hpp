@@ -8,7 +8,7 @@
 
 #include "host/game.hpp"
 #include "host/plugin.hpp"
-#include "plugin/item_catalogue.hpp"
+#include "selection/item_catalogue.hpp"
 
 class Brawlmix1 final : public BakkesMod::Plugin::BakkesModPlugin,
                         public BakkesMod::Plugin::PluginSettingsWindow {

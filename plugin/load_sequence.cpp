@@ -6,6 +6,7 @@
 #include "host/cvar.hpp"
 #include "host/game.hpp"
 #include "plugin/brawlmix1.hpp"
+#include "plugin/module_state.hpp"
 #include "selection/random_item_choice.hpp"
 #include "selection/team_item_list.hpp"
 
@@ -20,14 +21,15 @@ std::string MissingTablesLine(const game::LocatedTables& tables) {
     return std::string(missing(tables.LocatedObjectTable)) + ", " + missing(tables.LocatedNameTable);
 }
 
-void RegisterItemVariable(CVarManagerWrapper& manager, const ItemCatalogue& catalogue, TeamSide side,
-                          ItemIndex item) {
+void RegisterItemVariable(CVarManagerWrapper& manager, const ItemCatalogue& catalogue, TeamItemLists& lists,
+                          TeamSide side, ItemIndex item) {
     CVarWrapper variable =
         manager.registerCvar(catalogue.variableName(side, item), "0",
                              catalogue.variableDescription(side, item), true, true, 0.0F, true, 1.0F, true);
-    const onItemVariableChanged callback{item, side, &ModuleItemLists()};
+    const onItemVariableChanged callback{item, side, &lists};
     variable.addOnValueChanged(callback);
-    // The host may already hold a value (a reload, a restored config): the list follows it from the start.
+    // The host may already hold a value (a reload, a restored config): the list follows it from the
+    // start, or an item switched on before this load would stay out of its list until its next change.
     callback(std::string(), variable);
 }
 
@@ -36,7 +38,7 @@ void RegisterItemVariable(CVarManagerWrapper& manager, const ItemCatalogue& cata
 void Brawlmix1::onLoad() {
     randomGenerator = CreateRandomGenerator();
 
-    game::LocatedTables& tables = game::ModuleTables();
+    game::LocatedTables& tables = moduleState.tables;
     game::LocateTables(tables);
     const game::TableStatus status = game::VerifyTables(tables);
     if (status == game::TableStatus::NotFound) {
@@ -55,7 +57,7 @@ void Brawlmix1::onLoad() {
     }
 
     for (ItemIndex item = 0; item < ItemCount; ++item) {
-        RegisterItemVariable(*managerHandle, catalogue, TeamSide::Blue, item);
-        RegisterItemVariable(*managerHandle, catalogue, TeamSide::Orange, item);
+        RegisterItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Blue, item);
+        RegisterItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Orange, item);
     }
 }

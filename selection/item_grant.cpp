@@ -1,16 +1,10 @@
-// The item-grant hook: only the drawn item keeps a chance in the caller's pool, then the game
-// rebuilds the pool from the new weights before it grants.
+#include "selection/item_grant.hpp"
 
-#include <cstdint>
 #include <string>
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
-#include "game/script_functions.hpp"
-#include "game/table_locator.hpp"
-#include "host/cvar.hpp"
-#include "host/game.hpp"
-#include "plugin/brawlmix1.hpp"
+#include "selection/random_item_choice.hpp"
 
 namespace {
 
@@ -18,19 +12,24 @@ constexpr const char* RefillFunctionName = "Function TAGame.ItemPoolCycle_TA.Ref
 constexpr float DrawnWeight = 2.0F;
 constexpr float OtherWeight = 0.0F;
 
-// Found once, then kept for as long as the module stays loaded.
-std::uintptr_t CachedRefillFunction = 0;
-
 }  // namespace
 
-void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
+std::uintptr_t RefillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
+                              const game::LocatedTables& tables) {
+    if (cache.CachedRefillFunction == 0) {
+        cache.CachedRefillFunction = game::FindScriptFunction(functions, tables, RefillFunctionName);
+    }
+    return cache.CachedRefillFunction;
+}
+
+void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) {
     if (params == nullptr) {
         return;
     }
-    if (gameHandle->IsInOnlineGame() || !gameHandle->IsInGame()) {
+    if (inputs.game.IsInOnlineGame() || !inputs.game.IsInGame()) {
         return;
     }
-    ServerWrapper server = gameHandle->GetGameEventAsServer();
+    ServerWrapper server = inputs.game.GetGameEventAsServer();
     if (server.IsNull() || !server) {
         return;
     }
@@ -43,7 +42,8 @@ void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
     if (!car) {
         return;
     }
-    const std::string item = pickRandomItem(car.GetTeamNum2());
+    const std::string item =
+        PickRandomItem(inputs.lists, inputs.generator, inputs.catalogue, car.GetTeamNum2());
 
     const auto pool = game::Read<game::GameArray>(poolCycle + game::GameObject::Pool);
     // A pool without entries memory has nothing to visit, whatever its count says.
@@ -54,17 +54,15 @@ void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
         if (!pickup) {
             continue;
         }
-        managerHandle->log(pickup.GetPickupName().ToString());
+        inputs.console.log(pickup.GetPickupName().ToString());
+        // Asked of the host again rather than reused: each entry makes the host calls it always made.
         const bool drawn = pickup.GetPickupName().ToString() == item;
         game::Write<float>(entry + game::PoolEntryWeight, drawn ? DrawnWeight : OtherWeight);
     }
 
-    if (CachedRefillFunction == 0) {
-        CachedRefillFunction =
-            game::FindScriptFunction(game::ModuleScriptFunctions(), game::ModuleTables(), RefillFunctionName);
-    }
-    if (CachedRefillFunction != 0) {
+    if (const std::uintptr_t refill = RefillFunction(inputs.refill, inputs.scriptFunctions, inputs.tables);
+        refill != 0) {
         std::uint8_t refillParams = 0;
-        game::InvokeScriptFunction(poolCycle, CachedRefillFunction, &refillParams);
+        game::InvokeScriptFunction(poolCycle, refill, &refillParams);
     }
 }

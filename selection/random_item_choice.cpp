@@ -2,15 +2,14 @@
 
 #include "selection/random_item_choice.hpp"
 
-#include "plugin/brawlmix1.hpp"
-
 std::shared_ptr<std::mt19937> CreateRandomGenerator() {
     std::random_device source;
     return std::make_shared<std::mt19937>(source());
 }
 
-std::string Brawlmix1::pickRandomItem(std::int32_t team) {
+std::string PickRandomItem(const TeamItemLists& lists, std::mt19937& generator,
+                           const ItemCatalogue& catalogue, std::int32_t team) {
     // The choice works on its own copy, so a callback on another thread never waits for it.
-    const TeamItemList items = ModuleItemLists().copy(SideOfTeam(team));
-    return ChooseItem(items, *randomGenerator, catalogue);
+    const TeamItemList items = lists.copy(SideOfTeam(team));
+    return ChooseItem(items, generator, catalogue);
 }

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "plugin/item_catalogue.hpp"
+#include "selection/item_catalogue.hpp"
 #include "selection/team_item_list.hpp"
 
 // A new MT19937 seeded with one value of the system's nondeterministic random source.
@@ -39,3 +39,8 @@ std::string ChooseItem(const TeamItemList& items, Generator& generator, const It
     const std::uint32_t position = ChoosePosition(static_cast<std::uint32_t>(items.size()), generator);
     return catalogue.internalNames[static_cast<std::size_t>(items[position])];
 }
+
+// The internal name of one enabled item of the team, drawn from the team's list in `lists` (team 0:
+// blue, every other team: orange), or "" when the team has none.
+std::string PickRandomItem(const TeamItemLists& lists, std::mt19937& generator,
+                           const ItemCatalogue& catalogue, std::int32_t team);

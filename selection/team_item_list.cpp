@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Created empty at module load, before the host can create the plugin object. Not constinit: the
-// std::mutex of MinGW's runtime has no constant initializer.
-TeamItemLists moduleItemLists;
-
-}  // namespace
-
 void TeamItemLists::update(TeamSide side, ItemIndex item, bool enabled) {
     std::lock_guard lock(mutex);
     TeamItemList& list = listOf(side);
@@ -28,10 +20,6 @@ TeamItemList TeamItemLists::copy(TeamSide side) const {
 
 TeamItemList& TeamItemLists::listOf(TeamSide side) {
     return side == TeamSide::Blue ? BlueItemList : OrangeItemList;
-}
-
-TeamItemLists& ModuleItemLists() {
-    return moduleItemLists;
 }
 
 // `variable` is the callback's own copy of the host's handle, released on return.

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "host/cvar.hpp"
-#include "plugin/item_catalogue.hpp"
+#include "selection/item_catalogue.hpp"
 
-// The enabled items of one team in the order they were first enabled; each item at most once.
+// The enabled items of one team in the order they were first enabled; each item at most once, since a
+// callback also runs for a value that has not changed (when attached, on a reload) and a second copy
+// would double the item's chance.
 using TeamItemList = std::vector<ItemIndex>;
 
 // Both teams' lists. Value-changed callbacks may run on the host's render thread while item grants run
@@ -29,16 +31,13 @@ private:
     TeamItemList OrangeItemList;
 };
 
-// The module's lists: empty when the module is loaded, they outlive every plugin object.
-TeamItemLists& ModuleItemLists();
-
 // Value-changed callback of one item variable. The host passes the old value text, which does not
 // matter: the variable's current value decides. Calling it with the variable right after attaching
 // brings the list in line with a value the variable already holds.
 struct onItemVariableChanged {
     ItemIndex item;
     TeamSide side;
-    TeamItemLists* lists = &ModuleItemLists();
+    TeamItemLists* lists;
 
     void operator()(std::string oldValue, CVarWrapper variable) const;
 };

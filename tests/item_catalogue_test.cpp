@@ -1,4 +1,4 @@
-#include "plugin/item_catalogue.hpp"
+#include "selection/item_catalogue.hpp"
 
 #include <gtest/gtest.h>
 

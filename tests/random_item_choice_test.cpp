@@ -1,5 +1,5 @@
 // The random item choice: the acceptance rule for generator values, the item at the chosen position,
-// the plugin's draw per team, and the generator it relies on.
+// the draw per team, and the generator it relies on.
 
 #include "selection/random_item_choice.hpp"
 
@@ -7,8 +7,6 @@
 
 #include <map>
 #include <vector>
-
-#include "plugin/brawlmix1.hpp"
 
 namespace {
 
@@ -75,58 +73,47 @@ TEST(RandomGenerator, IsThePublishedMersenneTwister) {
     EXPECT_NE(*created, std::mt19937());
 }
 
-// The plugin's draw from the module's lists, which the fixture empties before and after.
+// The draw for a team from its own lists, generator and catalogue.
 class PickRandomItem : public testing::Test {
 protected:
-    void SetUp() override {
-        clearLists();
-        plugin.randomGenerator = CreateRandomGenerator();
-        plugin.randomGenerator->seed(20240611);
-    }
-    void TearDown() override { clearLists(); }
-
-    static void enable(TeamSide side, std::initializer_list<ItemIndex> items) {
+    void enable(TeamSide side, std::initializer_list<ItemIndex> items) {
         for (ItemIndex item : items) {
-            ModuleItemLists().update(side, item, true);
+            lists.update(side, item, true);
         }
     }
-    static void clearLists() {
-        for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
-            for (ItemIndex item = 0; item < ItemCount; ++item) {
-                ModuleItemLists().update(side, item, false);
-            }
-        }
-    }
+    std::string pick(std::int32_t team) { return ::PickRandomItem(lists, generator, catalogue, team); }
 
-    Brawlmix1 plugin;
+    TeamItemLists lists;
+    std::mt19937 generator{20240611};
+    const ItemCatalogue catalogue;
 };
 
 TEST_F(PickRandomItem, TakesAGeneratorValueOnlyWhenThereIsAChoice) {
-    EXPECT_EQ(plugin.pickRandomItem(0), "");
-    const std::mt19937 untouched = *plugin.randomGenerator;
-    EXPECT_EQ(plugin.pickRandomItem(0), "");
-    EXPECT_EQ(*plugin.randomGenerator, untouched);
+    EXPECT_EQ(pick(0), "");
+    const std::mt19937 untouched = generator;
+    EXPECT_EQ(pick(0), "");
+    EXPECT_EQ(generator, untouched);
 
     enable(TeamSide::Blue, {7});
-    EXPECT_EQ(plugin.pickRandomItem(0), "BallLasso");
-    EXPECT_EQ(*plugin.randomGenerator, untouched);
+    EXPECT_EQ(pick(0), "BallLasso");
+    EXPECT_EQ(generator, untouched);
 
     enable(TeamSide::Blue, {8});
     std::mt19937 reference = untouched;
     const char* expected = reference() % 2 == 0 ? "BallLasso" : "BallFreeze";
-    EXPECT_EQ(plugin.pickRandomItem(0), expected);
-    EXPECT_EQ(*plugin.randomGenerator, reference);
+    EXPECT_EQ(pick(0), expected);
+    EXPECT_EQ(generator, reference);
 }
 
 TEST_F(PickRandomItem, TeamZeroReadsBlueAndEveryOtherTeamOrange) {
-    EXPECT_EQ(plugin.pickRandomItem(0), "");
-    EXPECT_EQ(plugin.pickRandomItem(1), "");
+    EXPECT_EQ(pick(0), "");
+    EXPECT_EQ(pick(1), "");
     enable(TeamSide::Blue, {0});
     enable(TeamSide::Orange, {10});
     const std::pair<std::int32_t, const char*> cases[] = {
         {0, "BallSpring"}, {1, "Tornado"}, {255, "Tornado"}};
     for (const auto& [team, name] : cases) {
-        EXPECT_EQ(plugin.pickRandomItem(team), name) << "team " << team;
+        EXPECT_EQ(pick(team), name) << "team " << team;
     }
 }
 
@@ -134,8 +121,8 @@ TEST_F(PickRandomItem, GivesEachOfThreeItemsTheSameChance) {
     constexpr int Picks = 30000;
     enable(TeamSide::Orange, {1, 2, 3});
     std::map<std::string, int> counts;
-    for (int pick = 0; pick < Picks; ++pick) {
-        ++counts[plugin.pickRandomItem(1)];
+    for (int round = 0; round < Picks; ++round) {
+        ++counts[pick(1)];
     }
     ASSERT_EQ(counts.size(), 3u);
     double chiSquare = 0;

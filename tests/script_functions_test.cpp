@@ -56,7 +56,9 @@ TEST_F(FindScriptFunctionTest, FindsExactFullNamesOfObjectsWhoseClassNameBeginsW
         EXPECT_EQ(find(missing), 0u) << missing;
     }
     // The candidates, in table order: every object whose class name begins with "Function".
-    EXPECT_EQ(map.functions, (std::vector<std::uintptr_t>{giveItem, firstRefill, refill, templated}));
+    ASSERT_TRUE(map.snapshot);
+    EXPECT_EQ(map.snapshot->functions,
+              (std::vector<std::uintptr_t>{giveItem, firstRefill, refill, templated}));
 }
 
 TEST_F(FindScriptFunctionTest, AnObjectDeeperInsideBearsAnotherName) {
@@ -71,7 +73,7 @@ TEST_F(FindScriptFunctionTest, AnObjectDeeperInsideBearsAnotherName) {
 
 TEST_F(FindScriptFunctionTest, TheFirstCallTakesTheSnapshotEvenWhenNothingIsFoundAndNothingAfterIsAdded) {
     EXPECT_EQ(find("Class Core.Config_ORS"), 0u);
-    EXPECT_TRUE(map.ScriptFunctionMapBuilt);
+    EXPECT_TRUE(map.ScriptFunctionMapBuilt());
     const auto later = world.add("Later", poolCycle, world.functionClass);
     EXPECT_NE(later, 0u);
     EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.Later"), 0u);
@@ -151,7 +153,7 @@ TEST(FindScriptFunction, AnOwnNameFillingItsWholeEntryIsReadToItsEnd) {
 TEST(FindScriptFunction, WithoutAnObjectTableBuildsNothing) {
     game::ScriptFunctionMap map;
     EXPECT_EQ(game::FindScriptFunction(map, {}, "Function TAGame.ItemPoolCycle_TA.RefillPool"), 0u);
-    EXPECT_FALSE(map.ScriptFunctionMapBuilt);
+    EXPECT_FALSE(map.ScriptFunctionMapBuilt());
 }
 
 TEST(FindScriptFunction, ATableOfNullSlotsButElementZeroHoldsNoFunction) {
@@ -164,8 +166,8 @@ TEST(FindScriptFunction, ATableOfNullSlotsButElementZeroHoldsNoFunction) {
 
     game::ScriptFunctionMap map;
     EXPECT_EQ(game::FindScriptFunction(map, tables, "Function ItemPoolCycle_TA.RefillPool"), 0u);
-    EXPECT_TRUE(map.ScriptFunctionMapBuilt);
-    EXPECT_TRUE(map.functions.empty());
+    EXPECT_TRUE(map.ScriptFunctionMapBuilt());
+    EXPECT_TRUE(map.snapshot->functions.empty());
 }
 
 // Against a map of every object's composed full name, on a whole world: duplicates, a sample of the

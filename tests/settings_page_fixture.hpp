@@ -10,9 +10,9 @@
 #include <string>
 
 #include "plugin/brawlmix1.hpp"
-#include "plugin/item_catalogue.hpp"
 #include "sandbox/pluginsdk/host.hpp"
 #include "sandbox/pluginsdk/ui_host.hpp"
+#include "selection/item_catalogue.hpp"
 
 namespace pagetest {
 

@@ -13,8 +13,8 @@
 #include "game/memory.hpp"
 #include "game/object_names.hpp"
 #include "host/game.hpp"
-#include "plugin/item_catalogue.hpp"
 #include "sandbox/simgame/world.hpp"
+#include "selection/item_catalogue.hpp"
 
 namespace {
 

@@ -135,7 +135,7 @@ TEST(LocateTables, FindsNothingInThisExecutableWithoutAWorld) {
 
 TEST(LocateTables, FindsExactlyTheSimulatedWorldsHeaders) {
     const sandbox::World world;
-    game::LocatedTables& tables = game::ModuleTables();
+    game::LocatedTables tables;
     game::LocateTables(tables);
     EXPECT_EQ(tables.LocatedObjectTable, sandbox::World::ObjectTableHeader());
     EXPECT_EQ(tables.LocatedNameTable, sandbox::World::NameTableHeader());

@@ -8,7 +8,6 @@
 #include <random>
 #include <thread>
 
-#include "plugin/brawlmix1.hpp"
 #include "sandbox/pluginsdk/host.hpp"
 #include "selection/random_item_choice.hpp"
 #include "tests/support/start_gate.hpp"
@@ -109,23 +108,14 @@ TEST(TeamItemLists, TheCallbackReadsTheVariableNotTheText) {
     EXPECT_EQ(lists.copy(Orange), TeamItemList{});
 }
 
-void DisableAll(TeamItemLists& lists) {
-    for (TeamSide side : Sides) {
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
-            lists.update(side, item, false);
-        }
-    }
-}
-
 // A settings click on the host's render thread while the game thread grants items: the lists end as
 // the variables say, with no item twice.
 TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     constexpr int Rounds = 4000;
-    TeamItemLists& lists = ModuleItemLists();
-    DisableAll(lists);
+    TeamItemLists lists;
     ItemVariables variables(lists);
-    Brawlmix1 plugin;
-    plugin.randomGenerator = CreateRandomGenerator();
+    const ItemCatalogue catalogue;
+    const std::shared_ptr<std::mt19937> generator = CreateRandomGenerator();
 
     testing_support::StartGate start(2);
     std::thread toggler([&] {
@@ -139,10 +129,10 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     });
     int unknownNames = 0;
     std::thread drawer([&] {
-        const auto& names = plugin.catalogue.internalNames;
+        const auto& names = catalogue.internalNames;
         start.arriveAndWait();
         for (int round = 0; round < Rounds; ++round) {
-            const std::string name = plugin.pickRandomItem(round % 2 == 0 ? 0 : 255);
+            const std::string name = PickRandomItem(lists, *generator, catalogue, round % 2 == 0 ? 0 : 255);
             if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
                 ++unknownNames;
             }
@@ -163,7 +153,6 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
         std::sort(held.begin(), held.end());
         EXPECT_EQ(held, expected) << (side == Blue ? "blue" : "orange");
     }
-    DisableAll(lists);
 }
 
 }  // namespace

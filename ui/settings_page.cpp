@@ -1,10 +1,8 @@
-// The settings page: two columns of eleven switches, one per item and team, drawn afresh every frame
-// from the console variables.
+#include "ui/settings_page.hpp"
 
 #include <imgui.h>
 
-#include "host/cvar.hpp"
-#include "plugin/brawlmix1.hpp"
+#include <string>
 
 namespace {
 
@@ -30,7 +28,7 @@ bool drawTeamColumn(CVarManagerWrapper& manager, const ItemCatalogue& catalogue,
 
 }  // namespace
 
-void Brawlmix1::drawSettingsPage() {
+void DrawSettingsPage(CVarManagerWrapper& console, const ItemCatalogue& catalogue, bool tablesVerified) {
     ImGui::Columns(2);
     ImGui::TextUnformatted("Blue team items");
     ImGui::NextColumn();
@@ -41,11 +39,11 @@ void Brawlmix1::drawSettingsPage() {
     }
     ImGui::Separator();
     ImGui::Columns(2);
-    if (!drawTeamColumn(*managerHandle, catalogue, TeamSide::Blue)) {
+    if (!drawTeamColumn(console, catalogue, TeamSide::Blue)) {
         return;
     }
     ImGui::NextColumn();
-    if (!drawTeamColumn(*managerHandle, catalogue, TeamSide::Orange)) {
+    if (!drawTeamColumn(console, catalogue, TeamSide::Orange)) {
         return;
     }
     ImGui::Columns(1);
@@ -56,10 +54,6 @@ void Brawlmix1::drawSettingsPage() {
         "Made by the Brawl Mix developers; ask them on the project's issue tracker for custom plugins.");
 }
 
-std::string Brawlmix1::getSettingsTitle() {
-    return "Brawl Mix";
-}
-
-void Brawlmix1::adoptUiContext(std::uintptr_t context) {
+void AdoptUiContext(std::uintptr_t context) {
     ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
 }

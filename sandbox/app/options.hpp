@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "plugin/item_catalogue.hpp"
 #include "sandbox/simgame/world.hpp"
+#include "selection/item_catalogue.hpp"
 
 namespace sandbox {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/item_catalogue.hpp"
 #include "sandbox/app/options.hpp"
+#include "selection/item_catalogue.hpp"
 
 namespace sandbox {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/item_catalogue.hpp"
 #include "sandbox/pluginsdk/host.hpp"
 #include "sandbox/simgame/world.hpp"
+#include "selection/item_catalogue.hpp"
 
 class Brawlmix1;
 

@@ -1,0 +1,30 @@
+#pragma once
+// The module-wide state, all of it. Each piece is made empty when the module is loaded, before the
+// host can create the plugin object; it outlives every plugin object and goes when the module is
+// unloaded. The operations take the piece they use as an argument: only the plugin's members reach
+// these instances.
+
+#include <memory>
+
+#include "game/script_functions.hpp"
+#include "game/table_locator.hpp"
+#include "host/plugin.hpp"
+#include "selection/item_grant.hpp"
+#include "selection/team_item_list.hpp"
+
+struct ModuleState {
+    // BlueItemList and OrangeItemList, kept by the item variables' value-changed callbacks.
+    TeamItemLists itemLists;
+    // LocatedObjectTable and LocatedNameTable, found afresh by every load.
+    game::LocatedTables tables;
+    // The game's script functions by full name, taken at the first lookup and never retaken.
+    game::ScriptFunctionMap scriptFunctions;
+    // CachedRefillFunction.
+    RefillCache refill;
+    // The one handle to the plugin object that getPlugin hands out. Last, so that at unload the plugin
+    // object goes before the state its callbacks use.
+    std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> pluginHandle;
+};
+
+// Not constinit: the std::mutex of MinGW's runtime has no constant initializer.
+extern ModuleState moduleState;
