@@ -14,10 +14,12 @@ namespace testing_support {
 
 inline constexpr ItemIndex BallFreeze = 8;
 
+// A small world: a match shows the same faults in it as in a full-size one.
 inline sandbox::MatchOptions MatchIn(sandbox::GameBuild build, bool withRefillPool = true) {
     sandbox::MatchOptions options;
     options.modulePath = BRAWLMIX_MODULE_PATH;
     options.world.build = build;
+    options.world.size = sandbox::WorldSize::Small;
     options.world.withRefillPool = withRefillPool;
     return options;
 }

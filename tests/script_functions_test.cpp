@@ -212,7 +212,7 @@ TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {
 }
 
 TEST(FindScriptFunction, AWorldWithoutRefillPoolHasNone) {
-    sandbox::World world({.withRefillPool = false});
+    sandbox::World world({.size = sandbox::WorldSize::Small, .withRefillPool = false});
     const game::LocatedTables tables{sandbox::World::ObjectTableHeader(), sandbox::World::NameTableHeader()};
     game::ScriptFunctionMap map;
     EXPECT_EQ(game::FindScriptFunction(map, tables, "Function TAGame.ItemPoolCycle_TA.RefillPool"), 0u);

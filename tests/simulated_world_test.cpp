@@ -19,6 +19,8 @@
 namespace {
 
 using sandbox::World;
+// The full-size world only where its size matters.
+constexpr sandbox::WorldSize Small = sandbox::WorldSize::Small;
 
 game::LocatedTables Tables() {
     return {World::ObjectTableHeader(), World::NameTableHeader()};
@@ -63,7 +65,7 @@ TEST(SimulatedWorld, IsShapedLikeTheSupportedBuild) {
 }
 
 TEST(SimulatedWorld, TheHostsWrappersReadPickupNamesAndTeams) {
-    World world;
+    World world({.size = Small});
     const ItemCatalogue catalogue;
     for (std::size_t item = 0; item < World::ItemCount; ++item) {
         const auto entry = game::Read<game::PoolEntry>(world.poolEntry(item));
@@ -93,7 +95,7 @@ std::map<std::string, int> Grants(World& world, std::uintptr_t car, int count) {
 }
 
 TEST(SimulatedWorld, GrantsDrawFromThePoolAsLastRebuilt) {
-    World world;
+    World world({.size = Small});
     const auto car = world.addCar(0);
     // The game's own weights give every item a chance.
     EXPECT_EQ(Grants(world, car, 2000).size(), World::ItemCount);
@@ -119,7 +121,7 @@ TEST(SimulatedWorld, GrantsDrawFromThePoolAsLastRebuilt) {
 }
 
 TEST(SimulatedWorld, TheGrantEventRunsFirstAndMayRebuildThePool) {
-    World world;
+    World world({.size = Small});
     const auto car = world.addCar(1);
     std::vector<std::uintptr_t> seen;
     world.onGrant([&](std::uintptr_t caller, game::ItemGrantParams* params) {
@@ -156,7 +158,7 @@ TEST(SimulatedWorld, PoolsThatHoldNothingGiveNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        World world;
+        World world({.size = Small});
         c.change(world);
         std::uint8_t refillParams = 0;
         game::InvokeScriptFunction(world.poolCycle(), world.refillPoolFunction(), &refillParams);
@@ -167,14 +169,14 @@ TEST(SimulatedWorld, PoolsThatHoldNothingGiveNothing) {
 TEST(SimulatedWorld, TheSameSeedGivesTheSameGrants) {
     std::vector<std::map<std::string, int>> runs;
     for (int run = 0; run < 2; ++run) {
-        World world({.grantSeed = 42});
+        World world({.size = Small, .grantSeed = 42});
         runs.push_back(Grants(world, world.addCar(0), 50));
     }
     EXPECT_EQ(runs[0], runs[1]);
 }
 
 TEST(SimulatedWorld, OneAtATime) {
-    const World world;
+    const World world({.size = Small});
     EXPECT_THROW(World{}, std::logic_error);
 }
 

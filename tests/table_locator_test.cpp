@@ -134,7 +134,7 @@ TEST(LocateTables, FindsNothingInThisExecutableWithoutAWorld) {
 }
 
 TEST(LocateTables, FindsExactlyTheSimulatedWorldsHeaders) {
-    const sandbox::World world;
+    const sandbox::World world({.size = sandbox::WorldSize::Small});
     game::LocatedTables tables;
     game::LocateTables(tables);
     EXPECT_EQ(tables.LocatedObjectTable, sandbox::World::ObjectTableHeader());
@@ -160,7 +160,7 @@ TEST(LocateTables, OutcomesForOtherGames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const sandbox::World world({.build = c.build});
+        const sandbox::World world({.build = c.build, .size = sandbox::WorldSize::Small});
         const game::LocatedTables tables = Located();
         EXPECT_EQ(tables.LocatedObjectTable, c.objectTableFound ? sandbox::World::ObjectTableHeader() : 0u);
         EXPECT_EQ(tables.LocatedNameTable, c.nameTableFound ? sandbox::World::NameTableHeader() : 0u);

@@ -1,12 +1,12 @@
 // The host library's wrappers: plain handles onto the stand-in host and the simulated game's memory.
 
-#include <cstring>
 #include <string>
 
+#include "game/memory.hpp"
 #include "host/cvar.hpp"
 #include "host/game.hpp"
 #include "sandbox/pluginsdk/host.hpp"
-#include "sandbox/pluginsdk/sim_objects.hpp"
+#include "sandbox/simgame/sim_objects.hpp"
 
 namespace {
 
@@ -15,13 +15,6 @@ sandbox::Host& HostAt(std::uintptr_t address) {
 }
 sandbox::Variable& VariableAt(std::uintptr_t address) {
     return *reinterpret_cast<sandbox::Variable*>(address);
-}
-
-template <typename T>
-T ReadAt(std::uintptr_t address) {
-    T value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof(T));
-    return value;
 }
 
 }  // namespace
@@ -132,7 +125,7 @@ ActorWrapper::operator bool() const {
 }
 
 unsigned char ActorWrapper::GetTeamNum2() {
-    return memory_address == 0 ? 0 : ReadAt<unsigned char>(memory_address + sandbox::ActorTeamOffset);
+    return memory_address == 0 ? 0 : game::Read<unsigned char>(memory_address + sandbox::ActorTeamOffset);
 }
 
 ServerWrapper::ServerWrapper(std::uintptr_t address) : ActorWrapper(address) {}
@@ -165,10 +158,5 @@ std::string UnrealStringWrapper::ToString() {
     if (memory_address == 0) {
         return {};
     }
-    const auto text = ReadAt<sandbox::GameString>(memory_address);
-    std::string narrow;
-    for (std::int32_t i = 0; i + 1 < text.count && text.data != nullptr; ++i) {
-        narrow.push_back(static_cast<char>(text.data[i] & 0xFF));
-    }
-    return narrow;
+    return sandbox::NarrowText(game::Read<sandbox::GameString>(memory_address));
 }

@@ -1,16 +1,15 @@
-// The simulated game. Sections: the header globals; the plan of a world (names and the tree of
-// objects, generated from word lists); laying the plan out in memory; script calls and grants.
+// The simulated game as it runs: the header globals, the world's objects of interest, cars, the item
+// pool, script calls and grants. Its plan and layout in memory: world_plan.hpp. Sections: the header
+// globals; the world; the item pool; script calls and grants.
 
 #include "sandbox/simgame/world.hpp"
 
 #include <algorithm>
-#include <numeric>
 #include <stdexcept>
-#include <string_view>
-#include <unordered_map>
 
 #include "game/memory.hpp"
-#include "sandbox/pluginsdk/sim_objects.hpp"
+#include "sandbox/simgame/sim_objects.hpp"
+#include "sandbox/simgame/world_plan.hpp"
 
 namespace sandbox {
 
@@ -35,146 +34,14 @@ Capacities CapacitiesOf(GameBuild build) {
     return {189766, 140597};
 }
 
-// --- the plan of a world --------------------------------------------------------------------------
+// The table scan's patterns pin the counts to the supported build's range (the object table holds
+// 131072 to 196607 elements, the name table 65536 to 131071): a small world fills up to these with
+// empty slots.
+constexpr std::size_t SmallWorldObjectSlots = 0x20000 + 0x1000;
+constexpr std::size_t SmallWorldNameSlots = 0x10000 + 0x1000;
 
-constexpr std::string_view Words[] = {
-    "Ball",     "Car",      "Boost",    "Team",     "Goal",   "Replay",   "Camera", "Input", "Player",
-    "Vehicle",  "Pickup",   "Score",    "Match",    "Server", "Client",   "Online", "Menu",  "Save",
-    "Load",     "Physics",  "Wheel",    "Jump",     "Dodge",  "Demolish", "Spawn",  "Touch", "Hit",
-    "Rumble",   "Mutator",  "Stat",     "Event",    "Data",   "Config",   "Anim",   "Sound", "Effect",
-    "Light",    "Mesh",     "Texture",  "Material", "Level",  "Arena",    "Crowd",  "Trail", "Decal",
-    "Rank",     "Skill",    "Party",    "Chat",     "Voice",  "Friend",   "Shop",   "Trade", "Garage",
-    "Paint",    "Title",    "Banner",   "Border",   "Queue",  "Region",   "Ping",   "Net",   "Packet",
-    "Actor",    "Widget",   "Button",   "Slider",   "Option", "Setting",  "Key",    "Bind",  "Axis",
-    "Rotation", "Location", "Velocity", "Force",    "Torque", "Mass",     "Speed",  "Time",  "Timer",
-    "Delay",    "Count",    "Index",    "Value",    "Flag",   "Mode",     "Type",   "Info",  "Cache",
-    "Stadium",  "Field",    "Wall",     "Ramp",     "Hoop",   "Dropshot", "Snow",   "Puck",  "Tile",
-};
-constexpr std::size_t WordCount = std::size(Words);
-constexpr std::string_view Verbs[] = {"",       "On",    "Handle", "Update", "Get",    "Set",    "Is",
-                                      "Can",    "Apply", "Reset",  "Init",   "Client", "Server", "Event",
-                                      "Notify", "Begin", "End",    "Try",    "Should", "Clear"};
-constexpr std::string_view PropertyPrefixes[] = {"",        "b",    "Max", "Min",   "Default",
-                                                 "Current", "Last", "Num", "Cached"};
-constexpr std::string_view StatePrefixes[] = {"Active",    "Inactive", "Pending",    "Running", "Waiting",
-                                              "Countdown", "PostGoal", "Spectating", "Frozen",  "Paused"};
-constexpr std::string_view ClassSuffixes[] = {"_TA", "_X", "", "_GFx_TA"};
-constexpr std::string_view PackageSuffixes[] = {"_P", "_SF", "_Assets", "_Data"};
-constexpr std::string_view PropertyClasses[] = {"IntProperty",    "FloatProperty",    "BoolProperty",
-                                                "ByteProperty",   "NameProperty",     "StrProperty",
-                                                "ObjectProperty", "StructProperty",   "ArrayProperty",
-                                                "ClassProperty",  "DelegateProperty", "InterfaceProperty"};
-
-// A different word sequence for every id.
-std::string Noun(std::size_t id) {
-    std::string noun(Words[id % WordCount]);
-    noun += Words[(id / WordCount) % WordCount];
-    if (id >= WordCount * WordCount) {
-        noun += Words[(id / (WordCount * WordCount)) % WordCount];
-    }
-    return noun;
-}
-
-// The shape of the supported build's world, after a real one.
-constexpr std::size_t GeneratedPackages = 290;
-constexpr std::size_t GeneratedClasses = 8000;
-constexpr std::size_t GeneratedStates = 2000;
-constexpr std::size_t GeneratedFunctions = 40000;
-constexpr std::size_t GeneratedProperties = 120000;
-constexpr std::size_t GeneratedInstances = 7000;
-constexpr std::size_t FunctionNamePool = 25000;
-constexpr std::size_t PropertyNamePool = 55000;
-constexpr std::size_t StateNamePool = 300;
-// Every this many table slots one is empty.
-constexpr std::size_t NullSlotEvery = 997;
-
-constexpr std::size_t PoolCycleSize = 0x80;
-constexpr std::size_t PickupSize = PickupNameOffset + sizeof(GameString);
 constexpr std::size_t CarSize = 0x120;
 static_assert(ActorTeamOffset < CarSize);
-
-class Plan {
-public:
-    Plan() {
-        nameIndex_.reserve(1 << 17);
-        nodes.reserve(1 << 18);
-    }
-
-    struct Node {
-        std::int32_t name;
-        std::int32_t outer;        // node, -1 for none
-        std::int32_t objectClass;  // node, -1 for none
-        std::size_t size;
-        std::vector<std::int32_t> children;
-    };
-
-    std::int32_t name(const std::string& text) {
-        const auto [slot, added] = nameIndex_.try_emplace(text, static_cast<std::int32_t>(names.size()));
-        if (added) {
-            names.push_back(text);
-        }
-        return slot->second;
-    }
-
-    std::int32_t add(const std::string& text, std::int32_t outer, std::int32_t objectClass,
-                     std::size_t size = GameMemory::ObjectSize) {
-        nodes.push_back({name(text), outer, objectClass, size, {}});
-        const auto node = static_cast<std::int32_t>(nodes.size() - 1);
-        if (outer >= 0) {
-            nodes[static_cast<std::size_t>(outer)].children.push_back(node);
-        }
-        return node;
-    }
-
-    // The n-th distinct name a container gives its members, from a pool shared by all containers.
-    std::size_t nextMemberSlot(std::int32_t container, std::size_t pool) {
-        const auto node = static_cast<std::size_t>(container);
-        if (memberCount_.size() <= node) {
-            memberCount_.resize(nodes.size());
-        }
-        return (node * 2654435761u % pool + memberCount_[node]++) % pool;
-    }
-
-    // Load order: each root, then its members depth first.
-    std::vector<std::int32_t> tableOrder(std::int32_t first) const {
-        std::vector<std::int32_t> order;
-        std::vector<bool> placed(nodes.size(), false);
-        std::vector<std::int32_t> stack;
-        const auto place = [&](std::int32_t root) {
-            stack.push_back(root);
-            while (!stack.empty()) {
-                const std::int32_t node = stack.back();
-                stack.pop_back();
-                if (placed[static_cast<std::size_t>(node)]) {
-                    continue;
-                }
-                placed[static_cast<std::size_t>(node)] = true;
-                order.push_back(node);
-                const auto& children = nodes[static_cast<std::size_t>(node)].children;
-                stack.insert(stack.end(), children.rbegin(), children.rend());
-            }
-        };
-        place(first);
-        for (std::size_t node = 0; node < nodes.size(); ++node) {
-            if (nodes[node].outer < 0) {
-                place(static_cast<std::int32_t>(node));
-            }
-        }
-        return order;
-    }
-
-    std::vector<std::string> names;
-    std::vector<Node> nodes;
-
-private:
-    std::unordered_map<std::string, std::int32_t> nameIndex_;
-    std::vector<std::size_t> memberCount_;
-};
-
-template <typename T>
-const T& Pick(std::mt19937& random, const std::vector<T>& from) {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
-}
 
 }  // namespace
 
@@ -226,145 +93,35 @@ std::int32_t World::nameCount() const {
 void World::build(const WorldOptions& options) {
     // The same world every time: only the grants are seeded from outside.
     std::mt19937 random(20241218);
-    Plan plan;
-    plan.name(options.build == GameBuild::WrongFirstName ? "Nonesuch" : "None");
-
-    // Core: the meta classes every object's class chain ends in.
-    const std::int32_t core = plan.add("Core", -1, -1);
-    const std::int32_t classClass = plan.add("Class", core, -1);
-    plan.nodes[static_cast<std::size_t>(classClass)].objectClass = classClass;
-    const std::int32_t packageClass = plan.add("Package", core, classClass);
-    plan.nodes[static_cast<std::size_t>(core)].objectClass = packageClass;
-    const std::int32_t functionClass = plan.add("Function", core, classClass);
-    const std::int32_t stateClass = plan.add("State", core, classClass);
-    plan.add("Object", core, classClass);
-    plan.add("ScriptStruct", core, classClass);
-    plan.add("Enum", core, classClass);
-    std::vector<std::int32_t> propertyClasses;
-    for (const auto name : PropertyClasses) {
-        propertyClasses.push_back(plan.add(std::string(name), core, classClass));
-    }
-    const std::int32_t first =
-        plan.add(options.build == GameBuild::WrongFirstObject ? "Object" : "Config_ORS", core, classClass);
-
-    std::vector<std::int32_t> packages = {core};
-    for (const auto name : {"Engine", "GameFramework", "TAGame", "ProjectX", "OnlineSubsystemEOS", "AkAudio",
-                            "IpDrv", "WinDrv", "XAudio2", "TheWorld"}) {
-        packages.push_back(plan.add(name, -1, packageClass));
-    }
-    const std::int32_t engine = packages[1];
-    const std::int32_t taGame = packages[3];
-    const std::int32_t theWorld = packages.back();
-    packages.pop_back();  // levels hold instances, not classes
-    for (std::size_t i = 0; i < GeneratedPackages; ++i) {
-        packages.push_back(plan.add(Noun(i + 3000) + std::string(PackageSuffixes[i % 4]), -1, packageClass));
-    }
-
-    // The game's own classes and objects the plugin and the host reach.
-    const std::int32_t levelClass = plan.add("Level", engine, classClass);
-    const std::int32_t level = plan.add("PersistentLevel", theWorld, levelClass);
-    const std::int32_t poolCycleClass = plan.add("ItemPoolCycle_TA", taGame, classClass);
-    const std::int32_t giveItem = plan.add("GiveItem", poolCycleClass, functionClass);
-    plan.add("Car", giveItem, propertyClasses[6]);
-    const std::int32_t refillPool =
-        options.withRefillPool ? plan.add("RefillPool", poolCycleClass, functionClass) : -1;
-    plan.add("Pool", poolCycleClass, propertyClasses[8]);
-    const std::int32_t poolCycle = plan.add("ItemPoolCycle_TA_0", level, poolCycleClass, PoolCycleSize);
-    const std::int32_t serverEventClass = plan.add("GameEvent_Soccar_TA", taGame, classClass);
-    const std::int32_t serverEvent = plan.add("GameEvent_Soccar_TA_0", level, serverEventClass);
-    std::array<std::int32_t, ItemCount> pickups{};
+    const plan::WorldPlan planned = plan::PlanWorld(options, random);
+    plan::LaidOutWorld laidOut = plan::LayOut(planned.plan, planned.first,
+                                              reinterpret_cast<std::uintptr_t>(&virtualTable_[1]), random);
+    memory_ = std::move(laidOut.memory);
+    poolCycle_ = laidOut.at(planned.poolCycle);
+    giveItem_ = laidOut.at(planned.giveItem);
+    refillPool_ = laidOut.at(planned.refillPool);
+    serverEvent_ = laidOut.at(planned.serverEvent);
     for (std::size_t item = 0; item < ItemCount; ++item) {
-        const std::string className = "SpecialPickup_" + PickupNames()[item] + "_TA";
-        pickups[item] =
-            plan.add(className + "_0", level, plan.add(className, taGame, classClass), PickupSize);
+        pickups_[item] = laidOut.at(planned.pickups[item]);
     }
+    fillPool();
 
-    // The generated rest, shaped like a real world.
-    std::vector<std::int32_t> classes;
-    for (std::size_t i = 0; i < GeneratedClasses; ++i) {
-        const std::int32_t package = Pick(random, packages);
-        classes.push_back(plan.add(Noun(i) + std::string(ClassSuffixes[i % 4]), package, classClass));
+    if (options.size == WorldSize::Small) {
+        memory_->objectElements().resize(std::max(memory_->objectElements().size(), SmallWorldObjectSlots),
+                                         0);
+        memory_->nameElements().resize(std::max(memory_->nameElements().size(), SmallWorldNameSlots), 0);
     }
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> statesOf;
-    for (std::size_t i = 0; i < GeneratedStates; ++i) {
-        const std::int32_t owner = Pick(random, classes);
-        const std::size_t slot = plan.nextMemberSlot(owner, StateNamePool);
-        statesOf[owner].push_back(
-            plan.add(std::string(StatePrefixes[slot % 10]) + Noun(slot / 10 + 500), owner, stateClass));
+    const Capacities capacities = CapacitiesOf(options.build);
+    if (options.build != GameBuild::NoObjectTable) {
+        ObjectTableHeaderGlobal = memory_->objectTable(capacities.objects);
     }
-    std::vector<std::int32_t> functions;
-    for (std::size_t i = 0; i < GeneratedFunctions; ++i) {
-        std::int32_t owner = Pick(random, classes);
-        const auto states = statesOf.find(owner);
-        if (states != statesOf.end() && random() % 8 == 0) {
-            owner = Pick(random, states->second);
-        }
-        const std::size_t slot = plan.nextMemberSlot(owner, FunctionNamePool);
-        functions.push_back(plan.add(std::string(Verbs[slot % 20]) + Noun(slot / 20), owner, functionClass));
+    if (options.build != GameBuild::NoNameTable) {
+        NameTableHeaderGlobal = memory_->nameTable(capacities.names);
     }
-    for (std::size_t i = 0; i < GeneratedProperties; ++i) {
-        const std::int32_t owner = random() % 5 < 3 ? Pick(random, classes) : Pick(random, functions);
-        const std::size_t slot = plan.nextMemberSlot(owner, PropertyNamePool);
-        plan.add(std::string(PropertyPrefixes[slot % 9]) + Noun(slot / 9 + 700), owner,
-                 Pick(random, propertyClasses));
-    }
-    for (const std::int32_t objectClass : classes) {
-        const auto& node = plan.nodes[static_cast<std::size_t>(objectClass)];
-        plan.add("Default__" + plan.names[static_cast<std::size_t>(node.name)], node.outer, objectClass);
-    }
-    for (std::size_t i = 0; i < GeneratedInstances; ++i) {
-        const std::int32_t objectClass = Pick(random, classes);
-        const auto& className =
-            plan.names[static_cast<std::size_t>(plan.nodes[static_cast<std::size_t>(objectClass)].name)];
-        plan.add(className + "_" + std::to_string(i), level, objectClass);
-    }
+}
 
-    // --- laying the plan out ----------------------------------------------------------------------
-    std::size_t nameBytes = 0;
-    for (const auto& name : plan.names) {
-        nameBytes += GameMemory::NameEntryBytes(name.size());
-    }
-    std::size_t objectBytes = 0;
-    for (const auto& node : plan.nodes) {
-        objectBytes += (std::max(node.size, GameMemory::ObjectSize) + 15) / 16 * 16;
-    }
-    memory_ = std::make_unique<GameMemory>(nameBytes, objectBytes);
-    memory_->setVirtualTable(reinterpret_cast<std::uintptr_t>(&virtualTable_[1]));
-
-    // Names lie in the arena in no particular order, as in a game that has run for a while.
-    std::vector<std::size_t> placement(plan.names.size());
-    std::iota(placement.begin(), placement.end(), std::size_t{0});
-    std::shuffle(placement.begin() + 1, placement.end(), random);
-    std::vector<std::uintptr_t> entries(plan.names.size());
-    for (const std::size_t index : placement) {
-        entries[index] = memory_->writeName(Units(plan.names[index]));
-    }
-    for (const std::uintptr_t entry : entries) {
-        memory_->appendName(entry);
-    }
-
-    std::vector<std::uintptr_t> address(plan.nodes.size());
-    const std::vector<std::int32_t> order = plan.tableOrder(first);
-    for (const std::int32_t node : order) {
-        address[static_cast<std::size_t>(node)] =
-            memory_->newObject(plan.nodes[static_cast<std::size_t>(node)].size);
-    }
-    const auto at = [&](std::int32_t node) { return node < 0 ? 0 : address[static_cast<std::size_t>(node)]; };
-    for (std::size_t slot = 0; slot < order.size(); ++slot) {
-        const auto& node = plan.nodes[static_cast<std::size_t>(order[slot])];
-        GameMemory::SetObject(at(order[slot]), node.name, at(node.outer), at(node.objectClass));
-        if (slot % NullSlotEvery == NullSlotEvery - 1) {
-            memory_->appendObject(0);
-        }
-        memory_->appendObject(at(order[slot]));
-    }
-
-    poolCycle_ = at(poolCycle);
-    giveItem_ = at(giveItem);
-    refillPool_ = at(refillPool);
-    serverEvent_ = at(serverEvent);
+void World::fillPool() {
     for (std::size_t item = 0; item < ItemCount; ++item) {
-        pickups_[item] = at(pickups[item]);
         pickupNameUnits_[item] = Units(PickupNames()[item]);
         const auto count = static_cast<std::int32_t>(pickupNameUnits_[item].size() + 1);
         game::Write(pickups_[item] + PickupNameOffset,
@@ -381,14 +138,6 @@ void World::build(const WorldOptions& options) {
                                 static_cast<std::int32_t>(pool_.size()),
                                 static_cast<std::int32_t>(pool_.capacity())});
     rebuildPool();
-
-    const Capacities capacities = CapacitiesOf(options.build);
-    if (options.build != GameBuild::NoObjectTable) {
-        ObjectTableHeaderGlobal = memory_->objectTable(capacities.objects);
-    }
-    if (options.build != GameBuild::NoNameTable) {
-        NameTableHeaderGlobal = memory_->nameTable(capacities.names);
-    }
 }
 
 std::uintptr_t World::addCar(std::uint8_t team) {
@@ -455,12 +204,7 @@ void World::rebuildPool() {
 }
 
 std::string World::pickupName(std::uintptr_t pickup) const {
-    const auto text = game::Read<GameString>(pickup + PickupNameOffset);
-    std::string name;
-    for (std::int32_t i = 0; i + 1 < text.count; ++i) {
-        name.push_back(static_cast<char>(text.data[i] & 0xFF));
-    }
-    return name;
+    return NarrowText(game::Read<GameString>(pickup + PickupNameOffset));
 }
 
 std::optional<std::string> World::grantItem(std::uintptr_t car) {

@@ -32,8 +32,15 @@ enum class GameBuild {
     WrongFirstName,    // name 0 is "Nonesuch"
 };
 
+// Full: the supported build's size, some 185,000 objects, for the sandbox program, the benchmarks and
+// the tests that need its realism. Small: the same kinds of objects in the same proportions, some 40
+// times fewer, the tables filled up with empty slots to counts the supported build's headers can
+// have; it shows the same faults and builds in a fraction of the time.
+enum class WorldSize { Full, Small };
+
 struct WorldOptions {
     GameBuild build = GameBuild::Supported;
+    WorldSize size = WorldSize::Full;
     // Without it, "Function TAGame.ItemPoolCycle_TA.RefillPool" is not in the object table.
     bool withRefillPool = true;
     std::uint32_t grantSeed = 5489;
@@ -104,6 +111,8 @@ private:
 
     static void RunScriptFunction(std::uintptr_t object, std::uintptr_t function, void* params);
     void build(const WorldOptions& options);
+    // The pickups' names and the pool over them.
+    void fillPool();
     void rebuildPool();
     std::string pickupName(std::uintptr_t pickup) const;
 

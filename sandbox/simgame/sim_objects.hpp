@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace sandbox {
 
@@ -19,5 +20,14 @@ struct GameString {
     std::int32_t capacity;
 };
 static_assert(sizeof(GameString) == 16);
+
+// The string's text, each unit narrowed to its low byte; empty for a string without units memory.
+inline std::string NarrowText(const GameString& text) {
+    std::string narrow;
+    for (std::int32_t i = 0; i + 1 < text.count && text.data != nullptr; ++i) {
+        narrow.push_back(static_cast<char>(text.data[i] & 0xFF));
+    }
+    return narrow;
+}
 
 }  // namespace sandbox
