@@ -45,7 +45,7 @@ void BM_FirstGrantAfterLoad(benchmark::State& state) {
         state.PauseTiming();
         match->unload();
         match->host().clearConsole();
-        const bool loaded = match->load() && match->loadOutcome() == sandbox::LoadOutcome::Verified;
+        const bool loaded = match->load() && match->loadOutcome() == game::TableStatus::Verified;
         state.ResumeTiming();
         if (!loaded) {
             state.SkipWithError("the module did not load again with verified tables");

@@ -13,15 +13,12 @@ namespace {
 
 constexpr std::string_view RefillPool = "Function TAGame.ItemPoolCycle_TA.RefillPool";
 
-game::LocatedTables Tables() {
-    return {sandbox::World::ObjectTableHeader(), sandbox::World::NameTableHeader()};
-}
-
 void BM_FirstLookupStraightforward(benchmark::State& state) {
     sandbox::World& world = bench::BareWorld();
     for (auto _ : state) {
         std::map<std::string, std::uintptr_t, std::less<>> map;
-        if (straightforward::FindScriptFunction(map, Tables(), RefillPool) != world.refillPoolFunction()) {
+        if (straightforward::FindScriptFunction(map, sandbox::World::Tables(), RefillPool) !=
+            world.refillPoolFunction()) {
             state.SkipWithError("the lookup missed RefillPool");
         }
         state.PauseTiming();
@@ -34,7 +31,8 @@ void BM_FirstLookup(benchmark::State& state) {
     sandbox::World& world = bench::BareWorld();
     for (auto _ : state) {
         auto map = std::make_unique<game::ScriptFunctionMap>();
-        if (game::FindScriptFunction(*map, Tables(), RefillPool) != world.refillPoolFunction()) {
+        if (game::FindScriptFunction(*map, sandbox::World::Tables(), RefillPool) !=
+            world.refillPoolFunction()) {
             state.SkipWithError("the lookup missed RefillPool");
         }
         state.PauseTiming();

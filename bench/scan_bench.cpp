@@ -13,6 +13,7 @@
 
 #include "game/image_scan.hpp"
 #include "tests/support/byte_scan_reference.hpp"
+#include "tests/support/plant_pattern.hpp"
 
 namespace {
 
@@ -52,12 +53,6 @@ void AppendElfFiles(std::vector<std::byte>& bytes, const std::filesystem::path& 
     }
 }
 
-void Plant(std::vector<std::byte>& bytes, std::size_t offset, const game::HeaderPattern& pattern) {
-    for (std::size_t i = 0; i < game::HeaderPattern::Length; ++i) {
-        bytes[offset + i] = std::byte{pattern.fixed(i) ? pattern.value(i) : std::uint8_t{0x11}};
-    }
-}
-
 const Image& TheImage() {
     static const Image image = [] {
         Image built;
@@ -72,8 +67,9 @@ const Image& TheImage() {
         }
         built.objectHeader = ImageSize - 4096 + 8;
         built.nameHeader = ImageSize - 2048 + 8;
-        Plant(built.bytes, built.objectHeader, game::ObjectTablePattern);
-        Plant(built.bytes, built.nameHeader, game::NameTablePattern);
+        testing_support::PlantPattern(built.bytes.data() + built.objectHeader, game::ObjectTablePattern,
+                                      0x11);
+        testing_support::PlantPattern(built.bytes.data() + built.nameHeader, game::NameTablePattern, 0x11);
         // A chance match earlier in the code would end the scan early: spoil it.
         for (const auto* pattern : {&game::ObjectTablePattern, &game::NameTablePattern}) {
             while (true) {

@@ -25,7 +25,7 @@ sandbox::Match* LoadedMatch() {
         sandbox::MatchOptions options;
         options.modulePath = BRAWLMIX_MODULE_PATH;
         auto made = std::make_unique<sandbox::Match>(std::move(options));
-        if (!made->load() || made->loadOutcome() != sandbox::LoadOutcome::Verified) {
+        if (!made->load() || made->loadOutcome() != game::TableStatus::Verified) {
             return nullptr;
         }
         for (ItemIndex item = 0; item < ItemCount; ++item) {

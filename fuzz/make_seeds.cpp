@@ -10,6 +10,7 @@
 
 #include "fuzz/world_input.hpp"
 #include "game/image_scan.hpp"
+#include "tests/support/plant_pattern.hpp"
 
 namespace {
 
@@ -25,25 +26,18 @@ void Save(const std::filesystem::path& folder, const std::string& name, const By
 
 // --- the scanner ------------------------------------------------------------------------------------
 
-// The pattern's bytes at `offset`, the free ones `freeByte`.
-void Plant(Bytes& bytes, std::size_t offset, const game::HeaderPattern& pattern, std::uint8_t freeByte) {
-    for (std::size_t i = 0; i < game::HeaderPattern::Length; ++i) {
-        bytes[offset + i] = pattern.fixed(i) ? pattern.value(i) : freeByte;
-    }
-}
-
 void ScannerSeeds(const std::filesystem::path& folder) {
     Bytes atStart(64, 0xCC);
-    Plant(atStart, 0, game::ObjectTablePattern, 0x5A);
+    testing_support::PlantPattern(atStart.data(), game::ObjectTablePattern, 0x5A);
     Save(folder, "object-header-at-start", atStart);
 
     Bytes atEnd(64, 0xCC);
-    Plant(atEnd, 48, game::NameTablePattern, 0x00);
+    testing_support::PlantPattern(atEnd.data() + 48, game::NameTablePattern, 0x00);
     Save(folder, "name-header-at-end", atEnd);
 
     // A candidate at 10 that fails at its byte 12; the header begins inside it, at 12.
     Bytes inside(64, 0x00);
-    Plant(inside, 12, game::ObjectTablePattern, 0x00);
+    testing_support::PlantPattern(inside.data() + 12, game::ObjectTablePattern, 0x00);
     inside[20] = 0x02;
     Save(folder, "header-inside-a-failed-candidate", inside);
 

@@ -49,13 +49,17 @@ inline constexpr std::size_t VirtualTable = 0x00;
 inline constexpr std::size_t Outer = 0x40;
 inline constexpr std::size_t NameIndex = 0x48;
 inline constexpr std::size_t ObjectClass = 0x50;
-// Item-pool-cycle objects only: a GameArray of PoolEntry.
-inline constexpr std::size_t Pool = 0x60;
 // Slot 67 of the virtual table runs a script function on the object.
 inline constexpr std::size_t InvokeScriptFunctionSlot = 67;
 inline constexpr std::size_t InvokeScriptFunctionEntry = InvokeScriptFunctionSlot * 8;
 static_assert(InvokeScriptFunctionEntry == 0x218);
 }  // namespace GameObject
+
+// An item-pool-cycle object: a GameObject with its pool of items behind the common part.
+namespace ItemPoolCycle {
+// A GameArray of PoolEntry.
+inline constexpr std::size_t Pool = 0x60;
+}  // namespace ItemPoolCycle
 
 struct PoolEntry {
     std::uint64_t pickupComponent;

@@ -45,7 +45,7 @@ void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) 
     const std::string item =
         PickRandomItem(inputs.lists, inputs.generator, inputs.catalogue, car.GetTeamNum2());
 
-    const auto pool = game::Read<game::GameArray>(poolCycle + game::GameObject::Pool);
+    const auto pool = game::Read<game::GameArray>(poolCycle + game::ItemPoolCycle::Pool);
     // A pool without entries memory has nothing to visit, whatever its count says.
     for (std::int32_t i = 0; pool.data != 0 && i < pool.count; ++i) {
         const std::uintptr_t entry = pool.data + static_cast<std::uintptr_t>(i) * sizeof(game::PoolEntry);

@@ -64,7 +64,7 @@ TEST(BadGameMemoryAtLoad, AHeaderRightAfterAnUnreadablePageOfTheImageIsFound) {
     sandbox::Match match(MatchIn(GameBuild::NoObjectTable));
     const HoleInTheImage hole(match.world().memory().objectTable(189766));
     ASSERT_TRUE(match.load());
-    EXPECT_EQ(match.loadOutcome(), sandbox::LoadOutcome::Verified);
+    EXPECT_EQ(match.loadOutcome(), game::TableStatus::Verified);
     ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
     EXPECT_EQ(match.grant(0), "BallFreeze");
 }

@@ -11,6 +11,7 @@
 #include "game/image.hpp"
 #include "tests/support/byte_scan_reference.hpp"
 #include "tests/support/pages.hpp"
+#include "tests/support/plant_pattern.hpp"
 #include "tests/support/platform.hpp"
 
 namespace {
@@ -21,12 +22,14 @@ using game::ObjectTablePattern;
 
 using testing_support::Access;
 using testing_support::Pages;
+using testing_support::PlantPattern;
 using Bytes = std::vector<std::byte>;
 
-// Writes the pattern's bytes at `offset`, the free ones set to `freeByte`.
+// Writes the pattern's bytes at `offset`, as far as `bytes` reaches, the free ones set to `freeByte`.
 void Plant(Bytes& bytes, std::size_t offset, const HeaderPattern& pattern, std::uint8_t freeByte = 0) {
-    for (std::size_t i = 0; i < HeaderPattern::Length && offset + i < bytes.size(); ++i) {
-        bytes[offset + i] = std::byte{pattern.fixed(i) ? pattern.value(i) : freeByte};
+    if (offset < bytes.size()) {
+        PlantPattern(bytes.data() + offset, pattern, freeByte, 0,
+                     std::min(HeaderPattern::Length, bytes.size() - offset));
     }
 }
 
@@ -161,24 +164,16 @@ TEST(FindHeader, AgreesWithTheByteByByteAlgorithm) {
 
 // --- readability ----------------------------------------------------------------------------------
 
-// Writes bytes [from, to) of the pattern at `at`, the free ones 0.
-void PlantPart(std::byte* at, const HeaderPattern& pattern, std::size_t from = 0,
-               std::size_t to = HeaderPattern::Length) {
-    for (std::size_t i = from; i < to; ++i) {
-        at[i] = std::byte{pattern.fixed(i) ? pattern.value(i) : std::uint8_t{0}};
-    }
-}
-
 TEST(ScanRegion, SkipsAnUnreadablePageAndFindsTheHeaderAfterIt) {
     // Page 2 is a hole. A header split around it, and one running into it, must not be found (and
     // must not fault); the first whole one lies after it. Page 4 is read-only: still scanned.
     Pages pages(5);
     const std::size_t page = Pages::PageSize();
-    PlantPart(pages.page(2) - 8, ObjectTablePattern, 0, 8);
-    PlantPart(pages.page(3) - 8, ObjectTablePattern, 8, 16);
-    PlantPart(pages.page(2) - 12, NameTablePattern, 0, 12);
-    PlantPart(pages.page(4) + 100, ObjectTablePattern);
-    PlantPart(pages.page(3) + 40, NameTablePattern);
+    PlantPattern(pages.page(2) - 8, ObjectTablePattern, 0, 0, 8);
+    PlantPattern(pages.page(3) - 8, ObjectTablePattern, 0, 8, 16);
+    PlantPattern(pages.page(2) - 12, NameTablePattern, 0, 0, 12);
+    PlantPattern(pages.page(4) + 100, ObjectTablePattern);
+    PlantPattern(pages.page(3) + 40, NameTablePattern);
     pages.protect(2, Access::None);
     pages.protect(4, Access::Read);
 
@@ -212,7 +207,7 @@ TEST(ScanRegion, FindsAHeaderThatTouchesAnUnreadablePage) {
             SCOPED_TRACE(c.what);
             Pages pages(4);
             std::byte* const header = pages.page(c.page) + c.shift;
-            PlantPart(header, *pattern);
+            PlantPattern(header, *pattern);
             for (const std::size_t hole : c.holes) {
                 pages.protect(hole, Access::None);
             }
@@ -224,7 +219,7 @@ TEST(ScanRegion, FindsAHeaderThatTouchesAnUnreadablePage) {
 
 TEST(ScanImage, ANullBaseOrAnAddressThatIsNoModuleFindsNothing) {
     Pages pages(1);
-    PlantPart(pages.page(0), ObjectTablePattern);
+    PlantPattern(pages.page(0), ObjectTablePattern);
     EXPECT_EQ(game::ScanImage(0, ObjectTablePattern), 0u);
     EXPECT_EQ(game::ModuleImageSize(pages.address(0)), 0u);
     EXPECT_EQ(game::ScanImage(pages.address(0), ObjectTablePattern), 0u);

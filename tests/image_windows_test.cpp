@@ -10,6 +10,7 @@
 #include "game/image.hpp"
 #include "game/image_scan.hpp"
 #include "tests/support/pages.hpp"
+#include "tests/support/plant_pattern.hpp"
 
 namespace {
 
@@ -27,19 +28,12 @@ void SetProtection(void* page, DWORD protection) {
     ASSERT_TRUE(VirtualProtect(page, Pages::PageSize(), protection, &previous));
 }
 
-// Writes the pattern at `at`, its free bytes 0.
-void Plant(std::byte* at, const game::HeaderPattern& pattern) {
-    for (std::size_t i = 0; i < game::HeaderPattern::Length; ++i) {
-        at[i] = std::byte{pattern.fixed(i) ? pattern.value(i) : std::uint8_t{0}};
-    }
-}
-
 TEST(WindowsImage, ScanSkipsNoAccessAndGuardPagesAndLeavesTheGuardInPlace) {
     // Headers on the two forbidden pages would be found first if the scan read them.
     Pages pages(5);
-    Plant(pages.page(1) + 64, game::ObjectTablePattern);
-    Plant(pages.page(3) + 64, game::ObjectTablePattern);
-    Plant(pages.page(4) + 32, game::ObjectTablePattern);
+    testing_support::PlantPattern(pages.page(1) + 64, game::ObjectTablePattern);
+    testing_support::PlantPattern(pages.page(3) + 64, game::ObjectTablePattern);
+    testing_support::PlantPattern(pages.page(4) + 32, game::ObjectTablePattern);
     pages.protect(1, Access::None);
     SetProtection(pages.page(3), PAGE_READWRITE | PAGE_GUARD);
 

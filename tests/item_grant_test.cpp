@@ -70,7 +70,7 @@ TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
     EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
     EXPECT_EQ(match.world().refillCount(), 1);
     ASSERT_EQ(match.world().scriptCalls().size(), 1u);
-    const World::ScriptCall& call = match.world().scriptCalls()[0];
+    const World::RecordedScriptCall& call = match.world().scriptCalls()[0];
     EXPECT_EQ(call.object, match.world().poolCycle());
     EXPECT_EQ(call.function, match.world().refillPoolFunction());
     EXPECT_EQ(call.firstParameterByte, 0);

@@ -6,8 +6,8 @@
 
 namespace {
 
+using game::TableStatus;
 using sandbox::GameBuild;
-using sandbox::LoadOutcome;
 using sandbox::Request;
 using testing_support::MatchIn;
 
@@ -17,7 +17,7 @@ struct LoadCase {
     const char* name;
     GameBuild build;
     std::vector<std::string> console;
-    LoadOutcome outcome;
+    TableStatus outcome;
     std::size_t variables;
     bool tablesVerified;
 };
@@ -32,7 +32,7 @@ TEST_P(LoadOutcomes, LogRegisterAndHookAsTheTablesAllow) {
     EXPECT_EQ(match.loadConsole(), expected.console);
     EXPECT_EQ(match.loadOutcome(), expected.outcome);
     EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent),
-              expected.outcome == LoadOutcome::Verified ? 1u : 0u);
+              expected.outcome == TableStatus::Verified ? 1u : 0u);
     EXPECT_EQ(match.host().variableNames().size(), expected.variables);
     EXPECT_EQ(match.plugin()->tablesVerified, expected.tablesVerified);
     // The generator comes first, whatever the tables say.
@@ -42,14 +42,14 @@ TEST_P(LoadOutcomes, LogRegisterAndHookAsTheTablesAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Builds, LoadOutcomes,
     ::testing::Values(
-        LoadCase{"Supported", GameBuild::Supported, {}, LoadOutcome::Verified, 22, true},
-        LoadCase{"NoNameTable", GameBuild::NoNameTable, {ErrorLine, "0, 1"}, LoadOutcome::NotFound, 0, false},
+        LoadCase{"Supported", GameBuild::Supported, {}, TableStatus::Verified, 22, true},
+        LoadCase{"NoNameTable", GameBuild::NoNameTable, {ErrorLine, "0, 1"}, TableStatus::NotFound, 0, false},
         LoadCase{
-            "NoObjectTable", GameBuild::NoObjectTable, {ErrorLine, "1, 0"}, LoadOutcome::NotFound, 0, false},
-        LoadCase{"OtherBuild", GameBuild::OtherBuild, {ErrorLine, "1, 1"}, LoadOutcome::NotFound, 0, false},
+            "NoObjectTable", GameBuild::NoObjectTable, {ErrorLine, "1, 0"}, TableStatus::NotFound, 0, false},
+        LoadCase{"OtherBuild", GameBuild::OtherBuild, {ErrorLine, "1, 1"}, TableStatus::NotFound, 0, false},
         LoadCase{
-            "WrongFirstObject", GameBuild::WrongFirstObject, {ErrorLine}, LoadOutcome::Mismatch, 22, false},
-        LoadCase{"WrongFirstName", GameBuild::WrongFirstName, {ErrorLine}, LoadOutcome::Mismatch, 22, false}),
+            "WrongFirstObject", GameBuild::WrongFirstObject, {ErrorLine}, TableStatus::Mismatch, 22, false},
+        LoadCase{"WrongFirstName", GameBuild::WrongFirstName, {ErrorLine}, TableStatus::Mismatch, 22, false}),
     [](const ::testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
 
 TEST(LoadSequence, HooksFirstThenRegistersTheVariablesInOrderEachWithItsCallback) {
@@ -104,7 +104,7 @@ TEST(LoadSequence, UnloadLeavesTheVariablesWithTheHostAndAReloadStartsOver) {
     EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent), 0u);
 
     ASSERT_TRUE(match.load());
-    EXPECT_EQ(match.loadOutcome(), LoadOutcome::Verified);
+    EXPECT_EQ(match.loadOutcome(), TableStatus::Verified);
     EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent), 1u);
     EXPECT_EQ(match.host().variableValue("rumble_enable_blue_EnemySwapper"), "1");
 }

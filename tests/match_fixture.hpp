@@ -50,7 +50,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(match.load());
-        ASSERT_EQ(match.loadOutcome(), sandbox::LoadOutcome::Verified);
+        ASSERT_EQ(match.loadOutcome(), game::TableStatus::Verified);
         match.plugin()->randomGenerator->seed(20261218u);
         match.host().clearConsole();
     }

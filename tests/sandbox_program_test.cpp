@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, SandboxProgramRefuses,
                                                     "--grants takes a whole number from 0 to 10000000"},
                                            BadInput{"--grants -1", "--grants takes a whole number"},
                                            BadInput{"--grants many", "--grants takes a whole number"},
-                                           BadInput{"--game unsupported", "unknown state \"unsupported\""},
+                                           BadInput{"--game unsupported", "unknown build \"unsupported\""},
                                            BadInput{"--blue", "--blue needs a value"},
                                            BadInput{"--fast", "unknown option \"--fast\""}));
 

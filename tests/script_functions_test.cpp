@@ -174,7 +174,7 @@ TEST(FindScriptFunction, ATableOfNullSlotsButElementZeroHoldsNoFunction) {
 // functions, and a sample of the other objects.
 TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {
     sandbox::World world;
-    const game::LocatedTables tables{sandbox::World::ObjectTableHeader(), sandbox::World::NameTableHeader()};
+    const game::LocatedTables tables = sandbox::World::Tables();
     game::ScriptFunctionMap map;
     EXPECT_EQ(game::FindScriptFunction(map, tables, "Function TAGame.ItemPoolCycle_TA.RefillPool"),
               world.refillPoolFunction());
@@ -213,7 +213,7 @@ TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {
 
 TEST(FindScriptFunction, AWorldWithoutRefillPoolHasNone) {
     sandbox::World world({.size = sandbox::WorldSize::Small, .withRefillPool = false});
-    const game::LocatedTables tables{sandbox::World::ObjectTableHeader(), sandbox::World::NameTableHeader()};
+    const game::LocatedTables tables = sandbox::World::Tables();
     game::ScriptFunctionMap map;
     EXPECT_EQ(game::FindScriptFunction(map, tables, "Function TAGame.ItemPoolCycle_TA.RefillPool"), 0u);
     EXPECT_NE(game::FindScriptFunction(map, tables, "Function TAGame.ItemPoolCycle_TA.GiveItem"), 0u);

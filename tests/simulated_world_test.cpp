@@ -22,10 +22,6 @@ using sandbox::World;
 // The full-size world only where its size matters.
 constexpr sandbox::WorldSize Small = sandbox::WorldSize::Small;
 
-game::LocatedTables Tables() {
-    return {World::ObjectTableHeader(), World::NameTableHeader()};
-}
-
 TEST(SimulatedWorld, IsShapedLikeTheSupportedBuild) {
     const World world;
     const auto objects = game::Read<game::GameArray>(World::ObjectTableHeader());
@@ -47,8 +43,8 @@ TEST(SimulatedWorld, IsShapedLikeTheSupportedBuild) {
             continue;
         }
         const auto objectClass = game::Read<std::uintptr_t>(object + game::GameObject::ObjectClass);
-        const std::string className =
-            game::NameByIndex(Tables(), game::Read<std::int32_t>(objectClass + game::GameObject::NameIndex));
+        const std::string className = game::NameByIndex(
+            World::Tables(), game::Read<std::int32_t>(objectClass + game::GameObject::NameIndex));
         ++byClass[className.ends_with("Property") ? "Property" : className];
         if (className == "Function") {
             functionContainers.insert(game::Read<std::uintptr_t>(object + game::GameObject::Outer));
@@ -78,11 +74,11 @@ TEST(SimulatedWorld, TheHostsWrappersReadPickupNamesAndTeams) {
         CarWrapper car(world.addCar(static_cast<std::uint8_t>(team)));
         EXPECT_EQ(car.GetTeamNum2(), team);
     }
-    const auto pool = game::Read<game::GameArray>(world.poolCycle() + game::GameObject::Pool);
+    const auto pool = game::Read<game::GameArray>(world.poolCycle() + game::ItemPoolCycle::Pool);
     EXPECT_EQ(pool.count, 11);
-    EXPECT_EQ(game::ObjectFullName(Tables(), world.giveItemFunction()),
+    EXPECT_EQ(game::ObjectFullName(World::Tables(), world.giveItemFunction()),
               "Function TAGame.ItemPoolCycle_TA.GiveItem");
-    EXPECT_EQ(game::ObjectFullName(Tables(), world.refillPoolFunction()),
+    EXPECT_EQ(game::ObjectFullName(World::Tables(), world.refillPoolFunction()),
               "Function TAGame.ItemPoolCycle_TA.RefillPool");
 }
 

@@ -87,7 +87,7 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     }
 
     MatchReport report;
-    report.load = LoadOutcomeName(match.loadOutcome());
+    report.load = TableStatusName(match.loadOutcome());
     report.loadConsole = match.loadConsole();
     match.host().clearConsole();
     Progress progress(options.grantsPerTeam, !options.json || StandardErrorIsTerminal());

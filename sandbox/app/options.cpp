@@ -9,7 +9,7 @@ namespace sandbox {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, GameBuild>, 6> GameStates = {{
+constexpr std::array<std::pair<const char*, GameBuild>, 6> GameBuilds = {{
     {"supported", GameBuild::Supported},
     {"other-build", GameBuild::OtherBuild},
     {"no-object-table", GameBuild::NoObjectTable},
@@ -74,9 +74,9 @@ std::optional<std::uint64_t> ParseCount(const std::string& text) {
 
 }  // namespace
 
-const char* GameStateName(GameBuild build) {
-    for (const auto& [name, state] : GameStates) {
-        if (state == build) {
+const char* GameBuildName(GameBuild build) {
+    for (const auto& [name, named] : GameBuilds) {
+        if (named == build) {
             return name;
         }
     }
@@ -84,9 +84,9 @@ const char* GameStateName(GameBuild build) {
 }
 
 std::string Usage(const ItemCatalogue& catalogue) {
-    std::string states;
-    for (const auto& [name, state] : GameStates) {
-        states += (states.empty() ? "" : ", ") + std::string(name);
+    std::string builds;
+    for (const auto& [name, build] : GameBuilds) {
+        builds += (builds.empty() ? "" : ", ") + std::string(name);
     }
     return "usage: brawlmix-sandbox [options]\n"
            "Plays a local match around the built Brawl Mix module, as the host and the game would, and "
@@ -97,8 +97,8 @@ std::string Usage(const ItemCatalogue& catalogue) {
            "                        (default all)\n"
            "  --orange LIST         the same for orange (default all)\n"
            "  --grants N            grants per team, 0 to 10000000 (default 1000)\n"
-           "  --game STATE          the game build: " +
-           states +
+           "  --game BUILD          the game build: " +
+           builds +
            "\n"
            "                        (default supported)\n"
            "  --online              the match is online\n"
@@ -158,10 +158,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
             }
             options.grantsPerTeam = *count;
         } else if (option == "--game") {
-            const auto found = std::find_if(GameStates.begin(), GameStates.end(),
-                                            [&](const auto& state) { return *text == state.first; });
-            if (found == GameStates.end()) {
-                return UsageError{"--game: unknown state \"" + *text + "\"; see --help"};
+            const auto found = std::find_if(GameBuilds.begin(), GameBuilds.end(),
+                                            [&](const auto& build) { return *text == build.first; });
+            if (found == GameBuilds.end()) {
+                return UsageError{"--game: unknown build \"" + *text + "\"; see --help"};
             }
             options.build = found->second;
         } else if (option == "--settings-png") {

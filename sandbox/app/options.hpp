@@ -40,6 +40,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
                                    std::string defaultModulePath);
 std::string Usage(const ItemCatalogue& catalogue);
 // The names `--game` takes, "supported" first, and back.
-const char* GameStateName(GameBuild build);
+const char* GameBuildName(GameBuild build);
 
 }  // namespace sandbox

@@ -68,7 +68,7 @@ std::uint64_t TeamReceived::grants() const {
 std::string ReportTables(const MatchReport& report, const SandboxOptions& options,
                          const ItemCatalogue& catalogue) {
     std::string text = Format("Sandbox match: %s, game build \"%s\"%s\n", options.online ? "online" : "local",
-                              GameStateName(options.build), options.reload ? ", module reloaded" : "");
+                              GameBuildName(options.build), options.reload ? ", module reloaded" : "");
     text += "Load: " + report.load + "\n";
     if (report.loadConsole.empty()) {
         text += "  (the load wrote no console line)\n";

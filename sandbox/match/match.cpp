@@ -4,13 +4,13 @@
 
 namespace sandbox {
 
-const char* LoadOutcomeName(LoadOutcome outcome) {
-    switch (outcome) {
-        case LoadOutcome::Verified:
+const char* TableStatusName(game::TableStatus status) {
+    switch (status) {
+        case game::TableStatus::Verified:
             return "Verified";
-        case LoadOutcome::Mismatch:
+        case game::TableStatus::Mismatch:
             return "Mismatch";
-        case LoadOutcome::NotFound:
+        case game::TableStatus::NotFound:
             return "NotFound";
     }
     return "NotFound";
@@ -36,14 +36,14 @@ bool Match::load() {
     const std::vector<std::string> lines = host_.consoleLines();
     loadConsole_.assign(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end());
     const std::vector<Request> requests = host_.requests();
-    loadOutcome_ = LoadOutcome::NotFound;
+    loadOutcome_ = game::TableStatus::NotFound;
     for (std::size_t i = requestsBefore; i < requests.size(); ++i) {
         if (requests[i].kind == Request::Kind::HookEvent && requests[i].name == GiveItemEvent) {
-            loadOutcome_ = LoadOutcome::Verified;
+            loadOutcome_ = game::TableStatus::Verified;
             break;
         }
         if (requests[i].kind == Request::Kind::RegisterVariable) {
-            loadOutcome_ = LoadOutcome::Mismatch;
+            loadOutcome_ = game::TableStatus::Mismatch;
         }
     }
     return loaded;

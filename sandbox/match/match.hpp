@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/table_locator.hpp"
 #include "sandbox/pluginsdk/host.hpp"
 #include "sandbox/simgame/world.hpp"
 #include "selection/item_catalogue.hpp"
@@ -19,10 +20,8 @@ class Brawlmix1;
 
 namespace sandbox {
 
-// What the host can tell of a load: the grant hook means verified tables, variables without it a
-// mismatch, neither a missing table.
-enum class LoadOutcome { Verified, Mismatch, NotFound };
-const char* LoadOutcomeName(LoadOutcome outcome);
+// "Verified", "Mismatch" or "NotFound".
+const char* TableStatusName(game::TableStatus status);
 
 inline constexpr const char* GiveItemEvent = "Function TAGame.ItemPoolCycle_TA.GiveItem";
 
@@ -46,7 +45,9 @@ public:
     bool load();
     // Unloads it the host's way; the variables and their values stay with the host.
     void unload();
-    LoadOutcome loadOutcome() const { return loadOutcome_; }
+    // The plugin's verdict on the tables as the host can tell it: the grant hook means verified tables,
+    // variables without it a mismatch, neither a missing table.
+    game::TableStatus loadOutcome() const { return loadOutcome_; }
     // The console lines the last load wrote.
     const std::vector<std::string>& loadConsole() const { return loadConsole_; }
     // The plugin object inside the loaded module, for tests that look at its members.
@@ -69,7 +70,7 @@ private:
     ItemCatalogue catalogue_;
     std::map<std::uint8_t, std::uintptr_t> cars_;
     std::vector<std::string> loadConsole_;
-    LoadOutcome loadOutcome_ = LoadOutcome::NotFound;
+    game::TableStatus loadOutcome_ = game::TableStatus::NotFound;
 };
 
 }  // namespace sandbox

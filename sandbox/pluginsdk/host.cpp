@@ -1,5 +1,8 @@
+// The stand-in host. Sections: plugin modules; console; console variables; the game.
+
 #include "sandbox/pluginsdk/host.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "sandbox/pluginsdk/module_loader.hpp"
@@ -140,34 +143,30 @@ void Host::clearConsole() {
 Variable& Host::registerVariable(Variable settings) {
     std::lock_guard lock(mutex_);
     requests_.push_back({Request::Kind::RegisterVariable, settings.name});
-    for (const auto& variable : variables_) {
-        if (variable->name == settings.name) {
-            return *variable;
-        }
+    if (Variable* registered = variableNamed(settings.name)) {
+        return *registered;
     }
     settings.host = this;
     variables_.push_back(std::make_unique<Variable>(std::move(settings)));
     return *variables_.back();
 }
 
+Variable* Host::variableNamed(const std::string& name) const {
+    const auto found =
+        std::find_if(variables_.begin(), variables_.end(),
+                     [&](const std::unique_ptr<Variable>& variable) { return variable->name == name; });
+    return found == variables_.end() ? nullptr : found->get();
+}
+
 Variable* Host::findVariable(const std::string& name) {
     std::lock_guard lock(mutex_);
-    for (const auto& variable : variables_) {
-        if (variable->name == name) {
-            return variable.get();
-        }
-    }
-    return nullptr;
+    return variableNamed(name);
 }
 
 std::optional<std::string> Host::variableValue(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    for (const auto& variable : variables_) {
-        if (variable->name == name) {
-            return variable->value;
-        }
-    }
-    return std::nullopt;
+    const Variable* variable = variableNamed(name);
+    return variable == nullptr ? std::nullopt : std::optional<std::string>(variable->value);
 }
 
 bool Host::setVariable(const std::string& name, const std::string& value) {

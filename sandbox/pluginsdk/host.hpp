@@ -110,6 +110,9 @@ private:
     };
     struct LoadedModule;
 
+    // The variable of that name, or null; the caller holds the lock.
+    Variable* variableNamed(const std::string& name) const;
+
     mutable std::mutex mutex_;
     std::vector<std::string> console_;
     std::vector<std::unique_ptr<Variable>> variables_;

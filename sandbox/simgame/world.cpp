@@ -1,6 +1,6 @@
-// The simulated game as it runs: the header globals, the world's objects of interest, cars, the item
-// pool, script calls and grants. Its plan and layout in memory: world_plan.hpp. Sections: the header
-// globals; the world; the item pool; script calls and grants.
+// The simulated game as it runs; its plan and its layout in memory are in world_plan.hpp. Sections:
+// the header globals; the world (its objects of interest and cars); the item pool; script calls and
+// grants.
 
 #include "sandbox/simgame/world.hpp"
 
@@ -133,7 +133,7 @@ void World::fillPool() {
     for (std::size_t item = 0; item < ItemCount; ++item) {
         pool_.push_back({pickups_[item], initialWeights[item], 0});
     }
-    game::Write(poolCycle_ + game::GameObject::Pool,
+    game::Write(poolCycle_ + game::ItemPoolCycle::Pool,
                 game::GameArray{reinterpret_cast<std::uint64_t>(pool_.data()),
                                 static_cast<std::int32_t>(pool_.size()),
                                 static_cast<std::int32_t>(pool_.capacity())});
@@ -167,11 +167,12 @@ void World::setPickupComponent(std::size_t index, std::uintptr_t pickup) {
 }
 
 void World::setPoolCount(std::int32_t count) {
-    game::Write(poolCycle_ + game::GameObject::Pool + offsetof(game::GameArray, count), count);
+    game::Write(poolCycle_ + game::ItemPoolCycle::Pool + offsetof(game::GameArray, count), count);
 }
 
 void World::setPoolData(std::uintptr_t data) {
-    game::Write<std::uint64_t>(poolCycle_ + game::GameObject::Pool + offsetof(game::GameArray, data), data);
+    game::Write<std::uint64_t>(poolCycle_ + game::ItemPoolCycle::Pool + offsetof(game::GameArray, data),
+                               data);
 }
 
 // --- script calls and grants ----------------------------------------------------------------------
@@ -189,7 +190,7 @@ void World::RunScriptFunction(std::uintptr_t object, std::uintptr_t function, vo
 
 void World::rebuildPool() {
     rebuiltPool_.clear();
-    const auto pool = game::Read<game::GameArray>(poolCycle_ + game::GameObject::Pool);
+    const auto pool = game::Read<game::GameArray>(poolCycle_ + game::ItemPoolCycle::Pool);
     if (pool.data == 0) {
         return;
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/layout.hpp"
+#include "game/table_locator.hpp"
 #include "sandbox/simgame/game_memory.hpp"
 
 namespace sandbox {
@@ -61,6 +62,8 @@ public:
     // Addresses of the two header globals in the executable's image.
     static std::uintptr_t ObjectTableHeader();
     static std::uintptr_t NameTableHeader();
+    // Both, as the plugin's table scan finds them in the supported build.
+    static game::LocatedTables Tables() { return {ObjectTableHeader(), NameTableHeader()}; }
     std::int32_t objectCount() const;
     std::int32_t nameCount() const;
     GameMemory& memory() { return *memory_; }
@@ -93,12 +96,12 @@ public:
     std::optional<std::string> grantItem(std::uintptr_t car);
     // RefillPool calls on the item-pool-cycle object since construction.
     int refillCount() const { return refills_; }
-    struct ScriptCall {
+    struct RecordedScriptCall {
         std::uintptr_t object;
         std::uintptr_t function;
         std::uint8_t firstParameterByte;  // of the parameter block, 0xFF for a null block
     };
-    const std::vector<ScriptCall>& scriptCalls() const { return calls_; }
+    const std::vector<RecordedScriptCall>& scriptCalls() const { return calls_; }
     // Long runs forget the calls they have looked at, or the record grows by one call per grant.
     void clearScriptCalls() { calls_.clear(); }
 
@@ -131,7 +134,7 @@ private:
     GrantEvent grantEvent_;
     std::mt19937 random_;
     int refills_ = 0;
-    std::vector<ScriptCall> calls_;
+    std::vector<RecordedScriptCall> calls_;
 };
 
 }  // namespace sandbox

@@ -1,6 +1,6 @@
 // The plan of a world: its names and the tree of its objects, generated from word lists. Sections:
-// the word lists; the plan; the world's parts (the core classes, what the plugin and host reach, the
-// generated rest).
+// the word lists; the world's parts (the core classes, what the plugin and host reach, the
+// generated rest); the plan.
 
 #include "sandbox/simgame/world_plan.hpp"
 
