@@ -27,6 +27,7 @@ void BM_Grant(benchmark::State& state) {
         if (++grants % GrantsPerClear == 0) {
             state.PauseTiming();
             match->host().clearConsole();
+            match->host().clearRequests();
             match->world().clearScriptCalls();
             state.ResumeTiming();
         }
@@ -45,6 +46,7 @@ void BM_FirstGrantAfterLoad(benchmark::State& state) {
         state.PauseTiming();
         match->unload();
         match->host().clearConsole();
+        match->host().clearRequests();
         const bool loaded = match->load() && match->loadOutcome() == game::TableStatus::Verified;
         state.ResumeTiming();
         if (!loaded) {

@@ -23,7 +23,9 @@ std::uintptr_t RefillFunction(RefillCache& cache, game::ScriptFunctionMap& funct
 }
 
 void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) {
-    if (params == nullptr) {
+    // No grant to work on: stop before asking the host anything or reading game memory.
+    const std::uintptr_t poolCycle = caller.memory_address;
+    if (params == nullptr || poolCycle == 0) {
         return;
     }
     if (inputs.game.IsInOnlineGame() || !inputs.game.IsInGame()) {
@@ -31,10 +33,6 @@ void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) 
     }
     ServerWrapper server = inputs.game.GetGameEventAsServer();
     if (server.IsNull() || !server) {
-        return;
-    }
-    const std::uintptr_t poolCycle = caller.memory_address;
-    if (poolCycle == 0) {
         return;
     }
     const auto grant = game::Read<game::ItemGrantParams>(reinterpret_cast<std::uintptr_t>(params));

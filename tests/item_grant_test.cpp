@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "game/layout.hpp"
+#include "game/memory.hpp"
 #include "match_fixture.hpp"
 
 namespace {
@@ -25,11 +27,33 @@ std::vector<std::string> PickupNamesInPoolOrder() {
 
 class ItemGrant : public LoadedMatch {};
 
+using Asked = std::vector<sandbox::Request::Kind>;
+constexpr auto Online = sandbox::Request::Kind::IsInOnlineGame;
+constexpr auto InGame = sandbox::Request::Kind::IsInGame;
+constexpr auto Server = sandbox::Request::Kind::GetGameEventAsServer;
+
 struct StopCase {
     const char* name;
     std::function<void(sandbox::Match&)> arrange;
-    bool carless;
+    // The grant event as the game raises it.
+    std::function<void(sandbox::Match&)> fire;
+    // What the handler asked the host before it stopped, in order.
+    Asked asked;
 };
+
+void GrantToBlue(sandbox::Match& match) {
+    match.grant(0);
+}
+
+// What the plugin asked the host since `from`.
+Asked AskedSince(sandbox::Host& host, std::size_t from) {
+    Asked asked;
+    const std::vector<sandbox::Request> requests = host.requests();
+    for (std::size_t i = from; i < requests.size(); ++i) {
+        asked.push_back(requests[i].kind);
+    }
+    return asked;
+}
 
 class GrantStops : public LoadedMatch, public ::testing::WithParamInterface<StopCase> {};
 
@@ -38,13 +62,11 @@ TEST_P(GrantStops, WithNothingLoggedWrittenOrDrawn) {
     GetParam().arrange(match);
     const std::vector<float> before = Weights(match.world());
     const std::mt19937 generator = *match.plugin()->randomGenerator;
+    const std::size_t requestsBefore = match.host().requests().size();
 
-    if (GetParam().carless) {
-        match.world().grantItem(0);
-    } else {
-        match.grant(0);
-    }
+    GetParam().fire(match);
 
+    EXPECT_EQ(AskedSince(match.host(), requestsBefore), GetParam().asked);
     EXPECT_EQ(match.host().consoleLineCount(), 0u);
     EXPECT_EQ(Weights(match.world()), before);
     EXPECT_TRUE(match.world().scriptCalls().empty());
@@ -53,10 +75,32 @@ TEST_P(GrantStops, WithNothingLoggedWrittenOrDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Guards, GrantStops,
-    ::testing::Values(StopCase{"Online", [](sandbox::Match& m) { m.host().setOnline(true); }, false},
-                      StopCase{"NotInGame", [](sandbox::Match& m) { m.host().setInGame(false); }, false},
-                      StopCase{"NoServerEvent", [](sandbox::Match& m) { m.host().setServerEvent(0); }, false},
-                      StopCase{"NoCar", [](sandbox::Match&) {}, true}),
+    ::testing::Values(
+        // Nothing but the online flag in an online game.
+        StopCase{"Online", [](sandbox::Match& m) { m.host().setOnline(true); }, GrantToBlue, {Online}},
+        StopCase{
+            "NotInGame", [](sandbox::Match& m) { m.host().setInGame(false); }, GrantToBlue, {Online, InGame}},
+        StopCase{"NoServerEvent",
+                 [](sandbox::Match& m) { m.host().setServerEvent(0); },
+                 GrantToBlue,
+                 {Online, InGame, Server}},
+        StopCase{"NoCar",
+                 [](sandbox::Match&) {},
+                 [](sandbox::Match& m) { m.world().grantItem(0); },
+                 {Online, InGame, Server}},
+        StopCase{"NoParameterBlock",
+                 [](sandbox::Match&) {},
+                 [](sandbox::Match& m) {
+                     m.host().fireEvent(sandbox::GiveItemEvent, m.world().poolCycle(), nullptr);
+                 },
+                 {}},
+        StopCase{"CallerAtAddressZero",
+                 [](sandbox::Match&) {},
+                 [](sandbox::Match& m) {
+                     game::ItemGrantParams params{m.car(0)};
+                     m.host().fireEvent(sandbox::GiveItemEvent, 0, &params);
+                 },
+                 {}}),
     [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
@@ -80,6 +124,22 @@ TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
     std::uint32_t after = 0;
     std::memcpy(&after, reinterpret_cast<const void*>(match.world().poolEntry(8) + 12), sizeof after);
     EXPECT_EQ(after, marker);
+}
+
+TEST_F(ItemGrant, LooksTheRefillFunctionUpAtTheFirstGrantOnly) {
+    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    match.grant(0);
+    // With both headers emptied, a later lookup would find nothing: the function must come from the
+    // first one.
+    game::Write(World::ObjectTableHeader(), game::GameArray{});
+    game::Write(World::NameTableHeader(), game::GameArray{});
+    match.grant(0);
+    match.grant(0);
+
+    ASSERT_EQ(match.world().scriptCalls().size(), 3u);
+    for (const World::RecordedScriptCall& call : match.world().scriptCalls()) {
+        EXPECT_EQ(call.function, match.world().refillPoolFunction());
+    }
 }
 
 TEST_F(ItemGrant, ATeamWithNothingEnabledGetsNothingButTheRefillStillRuns) {

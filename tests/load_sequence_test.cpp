@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <sstream>
+
 #include "match_fixture.hpp"
 
 namespace {
@@ -98,7 +102,13 @@ TEST(LoadSequence, UnloadLeavesTheVariablesWithTheHostAndAReloadStartsOver) {
     sandbox::Match match(MatchIn(GameBuild::Supported));
     ASSERT_TRUE(match.load());
     ASSERT_TRUE(match.setItem(TeamSide::Blue, 3, true));
+    const std::size_t requestsBefore = match.host().requests().size();
     match.unload();
+    // The plugin object goes with the unload; its base lets go of the game before the console.
+    const std::vector<Request> requests = match.host().requests();
+    ASSERT_EQ(requests.size(), requestsBefore + 2);
+    EXPECT_EQ(requests[requestsBefore].kind, Request::Kind::ReleaseGameHandle);
+    EXPECT_EQ(requests[requestsBefore + 1].kind, Request::Kind::ReleaseManagerHandle);
     EXPECT_EQ(match.host().variableNames().size(), 22u);
     EXPECT_EQ(match.host().variableValue("rumble_enable_blue_EnemySwapper"), "1");
     EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent), 0u);
@@ -107,6 +117,39 @@ TEST(LoadSequence, UnloadLeavesTheVariablesWithTheHostAndAReloadStartsOver) {
     EXPECT_EQ(match.loadOutcome(), TableStatus::Verified);
     EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent), 1u);
     EXPECT_EQ(match.host().variableValue("rumble_enable_blue_EnemySwapper"), "1");
+}
+
+// A generator that has drawn nothing since it was seeded: its state text begins with the seed.
+bool FreshlySeeded(const std::mt19937& generator) {
+    std::stringstream state;
+    state << generator;
+    std::uint32_t seed = 0;
+    state >> seed;
+    return generator == std::mt19937(seed);
+}
+
+TEST(LoadSequence, ALoadAfterAnUnloadDrawsFromAFreshlySeededGenerator) {
+    sandbox::Match match(MatchIn(GameBuild::Supported));
+    ASSERT_TRUE(match.load());
+    const std::function<void()> reloads[] = {
+        // The host's plugin object unloaded and loaded again.
+        [&] {
+            match.host().plugin()->onUnload();
+            match.host().plugin()->onLoad();
+        },
+        // A new plugin object from a new load of the module.
+        [&] {
+            match.unload();
+            ASSERT_TRUE(match.load());
+        },
+    };
+    for (const auto& reload : reloads) {
+        ASSERT_TRUE(FreshlySeeded(*match.plugin()->randomGenerator));
+        match.plugin()->randomGenerator->discard(3);
+        ASSERT_FALSE(FreshlySeeded(*match.plugin()->randomGenerator));
+        reload();
+        EXPECT_TRUE(FreshlySeeded(*match.plugin()->randomGenerator));
+    }
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
         if (grant % 1024 == 1023) {
             report.grantConsoleLines += match.host().consoleLineCount();
             match.host().clearConsole();
+            match.host().clearRequests();
             match.world().clearScriptCalls();
             progress.update(grant + 1);
         }

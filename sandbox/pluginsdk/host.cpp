@@ -21,6 +21,14 @@ std::uintptr_t AddressOf(const void* object) {
     return reinterpret_cast<std::uintptr_t>(object);
 }
 
+// A plugin's own reference to one of the host's handles: it shares the host's wrapper, and the call
+// it makes when the plugin lets go of its last copy tells the host.
+template <typename Wrapper>
+std::shared_ptr<Wrapper> HandedOver(const std::shared_ptr<Wrapper>& handle, std::function<void()> released) {
+    return std::shared_ptr<Wrapper>(handle.get(),
+                                    [handle, released = std::move(released)](Wrapper*) { released(); });
+}
+
 }  // namespace
 
 struct Host::LoadedModule {
@@ -61,8 +69,9 @@ bool Host::loadPlugin(const std::string& path) {
     loaded->record = record;
     loaded->handleAddress = record->createEntry();
     loaded->plugin = *loaded->handleAddress;
-    loaded->plugin->managerHandle = managerHandle();
-    loaded->plugin->gameHandle = gameHandle();
+    loaded->plugin->managerHandle =
+        HandedOver(manager_, [this] { journal(Request::Kind::ReleaseManagerHandle); });
+    loaded->plugin->gameHandle = HandedOver(game_, [this] { journal(Request::Kind::ReleaseGameHandle); });
     BakkesModPlugin* plugin = loaded->plugin.get();
     {
         std::lock_guard lock(mutex_);
@@ -216,6 +225,16 @@ std::vector<Request> Host::requests() const {
     return requests_;
 }
 
+void Host::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+void Host::journal(Request::Kind kind) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({kind, {}});
+}
+
 // --- the game -------------------------------------------------------------------------------------
 
 void Host::setInGame(bool inGame) {
@@ -233,18 +252,21 @@ void Host::setServerEvent(std::uintptr_t address) {
     serverEvent_ = address;
 }
 
-bool Host::inGame() const {
+bool Host::isInGame() {
     std::lock_guard lock(mutex_);
+    requests_.push_back({Request::Kind::IsInGame, {}});
     return inGame_;
 }
 
-bool Host::online() const {
+bool Host::isInOnlineGame() {
     std::lock_guard lock(mutex_);
+    requests_.push_back({Request::Kind::IsInOnlineGame, {}});
     return online_;
 }
 
-std::uintptr_t Host::serverEvent() const {
+std::uintptr_t Host::gameEventAsServer() {
     std::lock_guard lock(mutex_);
+    requests_.push_back({Request::Kind::GetGameEventAsServer, {}});
     return serverEvent_;
 }
 

@@ -33,11 +33,22 @@ struct Variable {
     bool saveToConfig;
 };
 
-// What plugins asked of the host, in order, so tests can check the order of a load.
+// What plugins asked of the host, in order, so tests can check the order of a load, of a grant's
+// questions and of a plugin's release of the handles it was given.
 struct Request {
-    enum class Kind { RegisterVariable, AttachCallback, HookEvent };
+    enum class Kind {
+        RegisterVariable,
+        AttachCallback,
+        HookEvent,
+        IsInOnlineGame,
+        IsInGame,
+        GetGameEventAsServer,
+        // The plugin has let go of its last copy of the handle.
+        ReleaseGameHandle,
+        ReleaseManagerHandle,
+    };
     Kind kind;
-    std::string name;  // variable or event name
+    std::string name;  // variable or event name; empty for the others
 };
 
 class PLUGINSDK_API Host {
@@ -78,15 +89,18 @@ public:
     void addListener(Variable& variable, std::function<void(std::string, CVarWrapper)> callback);
     std::vector<std::string> variableNames() const;
     std::vector<Request> requests() const;
+    // Long runs forget the requests they have looked at, or the journal grows with every grant.
+    void clearRequests();
 
     // --- the game -------------------------------------------------------------------------------
     void setInGame(bool inGame);
     void setOnline(bool online);
     // Address of the server game event, 0 for none.
     void setServerEvent(std::uintptr_t address);
-    bool inGame() const;
-    bool online() const;
-    std::uintptr_t serverEvent() const;
+    // The game state as a plugin asks for it; each question goes into the journal.
+    bool isInGame();
+    bool isInOnlineGame();
+    std::uintptr_t gameEventAsServer();
 
     using HookCallback = std::function<void(ActorWrapper, void*, std::string)>;
     void hookEvent(std::string eventName, HookCallback callback);
@@ -100,6 +114,8 @@ public:
     std::shared_ptr<GameWrapper> gameHandle() const;
 
 private:
+    void journal(Request::Kind kind);
+
     struct Listener {
         Variable* variable;
         std::function<void(std::string, CVarWrapper)> callback;

@@ -91,13 +91,13 @@ GameWrapper& GameWrapper::operator=(const GameWrapper& other) = default;
 GameWrapper::~GameWrapper() = default;
 
 bool GameWrapper::IsInOnlineGame() {
-    return HostAt(memory_address).online();
+    return HostAt(memory_address).isInOnlineGame();
 }
 bool GameWrapper::IsInGame() {
-    return HostAt(memory_address).inGame();
+    return HostAt(memory_address).isInGame();
 }
 ServerWrapper GameWrapper::GetGameEventAsServer() {
-    return ServerWrapper(HostAt(memory_address).serverEvent());
+    return ServerWrapper(HostAt(memory_address).gameEventAsServer());
 }
 
 template <typename Caller>
