@@ -3,8 +3,7 @@
 #include "selection/random_item_choice.hpp"
 
 std::shared_ptr<std::mt19937> CreateRandomGenerator() {
-    std::random_device source;
-    return std::make_shared<std::mt19937>(source());
+    return std::make_shared<std::mt19937>(SystemSeed());
 }
 
 std::string PickRandomItem(const TeamItemLists& lists, std::mt19937& generator,

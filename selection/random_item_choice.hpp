@@ -10,7 +10,10 @@
 #include "selection/item_catalogue.hpp"
 #include "selection/team_item_list.hpp"
 
-// A new MT19937 seeded with one value of the system's nondeterministic random source.
+// One value of the operating system's nondeterministic random source.
+std::uint32_t SystemSeed();
+
+// A new MT19937 seeded with one SystemSeed().
 std::shared_ptr<std::mt19937> CreateRandomGenerator();
 
 // A position from 0 to n - 1 with equal chance for each, n >= 1. `generator()` yields 32-bit values and
