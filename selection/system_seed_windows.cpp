@@ -1,5 +1,5 @@
 // The seed from the system's source. The default device of MinGW's runtime (rand_s) and of MSVC's
-// already draws from it, and MinGW's runtime accepts no device name.
+// already draws from it; MinGW's runtime refuses a device file's name.
 
 #include <random>
 

@@ -4,6 +4,7 @@
 
 #include "sandbox/pluginsdk/module_loader.hpp"
 #include "tests/settings_page_fixture.hpp"
+#include "tests/support/platform.hpp"
 
 namespace {
 
@@ -39,8 +40,15 @@ TEST_F(UiHost, TheModuleHasNoContextUntilOneIsHanded) {
     // A process of its own, in which nothing was handed to the module before.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     pagetest::RegisterVariables(host, pagetest::SomeOn);
-    // The host's context is current in the host's Dear ImGui, never in the module's.
-    EXPECT_DEATH(ui.drawFrame("Brawl Mix", [this] { host.settingsWindow()->drawSettingsPage(); }), "");
+    ASSERT_NE(host.settingsWindow(), nullptr);
+    // The host's context is current in the host's Dear ImGui, never in the module's: the page's first
+    // call reads through the module's null context pointer.
+    EXPECT_DEATH(
+        {
+            testing_support::ReportFaults();
+            ui.drawFrame("Brawl Mix", [this] { host.settingsWindow()->drawSettingsPage(); });
+        },
+        "a null pointer's field");
 }
 
 }  // namespace

@@ -13,4 +13,9 @@ std::string_view ExecutableMagic();
 // and redirections included), and returns its exit status, or -1 when it did not exit by itself.
 int RunCommand(const std::string& command);
 
+// From here on, a memory fault ends this process with a line on its error output: "fault at <address>"
+// and, for an address in the first 64 KiB, where nothing is ever mapped, "(a null pointer's field)".
+// Death tests expect that line rather than any crash.
+void ReportFaults();
+
 }  // namespace testing_support

@@ -1,10 +1,34 @@
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
+#include "tests/support/fault_line.hpp"
 #include "tests/support/platform.hpp"
 
 namespace testing_support {
+
+namespace {
+
+// Only what a signal handler may do: format into a buffer, write, exit.
+void ReportFault(int, siginfo_t* info, void*) {
+    FaultLine line(reinterpret_cast<std::uintptr_t>(info->si_addr));
+    (void)!write(STDERR_FILENO, line.text, line.length);
+    _exit(1);
+}
+
+}  // namespace
+
+void ReportFaults() {
+    struct sigaction action {};
+    action.sa_sigaction = ReportFault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+}
 
 std::string_view ExecutableMagic() {
     return "\x7f"

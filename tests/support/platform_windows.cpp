@@ -1,8 +1,33 @@
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/fault_line.hpp"
 #include "tests/support/platform.hpp"
 
 namespace testing_support {
+
+namespace {
+
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record.NumberParameters < 2) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    // The second parameter of an access violation is the address it touched.
+    const FaultLine line(static_cast<std::uintptr_t>(record.ExceptionInformation[1]));
+    std::fwrite(line.text, 1, line.length, stderr);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+}  // namespace
+
+void ReportFaults() {
+    AddVectoredExceptionHandler(1, ReportFault);
+}
 
 std::string_view ExecutableMagic() {
     return "MZ";
