@@ -109,7 +109,8 @@ TEST(TeamItemLists, TheCallbackReadsTheVariableNotTheText) {
 }
 
 // A settings click on the host's render thread while the game thread grants items: the lists end as
-// the variables say, with no item twice.
+// the variables say, with no item twice. ThreadSanitizer (the tsan preset) is what catches a removed
+// lock; run plainly, this test catches it only when the threads happen to collide.
 TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     constexpr int Rounds = 4000;
     TeamItemLists lists;

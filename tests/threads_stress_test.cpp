@@ -1,5 +1,6 @@
 // The host's two threads at once: its render thread clicks the page's switches while its game thread
-// runs item grants through the hook. Run under ThreadSanitizer as well as plainly.
+// runs item grants through the hook. A removed lock is caught by ThreadSanitizer (the tsan preset, run
+// by scripts/test and CI); the plain build's run catches it only when the threads happen to collide.
 
 #include <gtest/gtest.h>
 
