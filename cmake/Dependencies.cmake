@@ -23,7 +23,8 @@ else()
     add_library(stb::stb ALIAS stb_static)
 
     # The stand-in host draws frames with SDL2's software renderer through Dear ImGui's SDL renderer
-    # backend, which Debian ships as source among the examples.
+    # backend, and the sandbox window takes its input through the SDL platform backend; Debian ships
+    # both as source among the examples.
     find_package(SDL2 REQUIRED)
     find_file(IMGUI_SDL_RENDERER_SOURCE imgui_impl_sdlrenderer.cpp
               PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED)
@@ -32,6 +33,11 @@ else()
     target_include_directories(imgui_sdl_renderer SYSTEM PUBLIC ${IMGUI_BACKENDS_DIR})
     target_link_libraries(imgui_sdl_renderer PUBLIC imgui::imgui SDL2::SDL2)
     add_library(imgui::sdl_renderer ALIAS imgui_sdl_renderer)
+    find_file(IMGUI_SDL_SOURCE imgui_impl_sdl.cpp PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED)
+    add_library(imgui_sdl STATIC ${IMGUI_SDL_SOURCE})
+    target_include_directories(imgui_sdl SYSTEM PUBLIC ${IMGUI_BACKENDS_DIR})
+    target_link_libraries(imgui_sdl PUBLIC imgui::imgui SDL2::SDL2)
+    add_library(imgui::sdl ALIAS imgui_sdl)
 endif()
 
 if(BRAWLMIX_BUILD_TESTS)

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/app/live_match.hpp"
 #include "sandbox/app/options.hpp"
 #include "sandbox/app/report.hpp"
 #include "sandbox/app/terminal.hpp"
+#include "sandbox/app/window.hpp"
 #include "sandbox/match/match.hpp"
 #include "sandbox/pluginsdk/ui_host.hpp"
 
@@ -55,31 +57,10 @@ private:
     Clock::time_point last_ = start_;
 };
 
-void Count(TeamReceived& team, const std::optional<std::string>& granted, const ItemCatalogue& catalogue) {
-    const auto found =
-        granted ? std::find(catalogue.internalNames.begin(), catalogue.internalNames.end(), *granted)
-                : catalogue.internalNames.end();
-    if (found == catalogue.internalNames.end()) {
-        ++team.nothing;
-    } else {
-        ++team.items[static_cast<std::size_t>(found - catalogue.internalNames.begin())];
-    }
-}
-
 int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     Match match({options.modulePath, WorldOptions{options.build}, options.online});
-    if (!match.load()) {
-        for (const auto& line : match.host().consoleLines()) {
-            std::fprintf(stderr, "brawlmix-sandbox: %s\n", line.c_str());
-        }
+    if (!LoadWithChoices(match, options)) {
         return 1;
-    }
-    // As the settings page would, one switch at a time; without variables there is nothing to set.
-    for (const ItemIndex item : options.blue) {
-        match.setItem(TeamSide::Blue, item, true);
-    }
-    for (const ItemIndex item : options.orange) {
-        match.setItem(TeamSide::Orange, item, true);
     }
     if (options.reload) {
         match.unload();
@@ -92,8 +73,8 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     match.host().clearConsole();
     Progress progress(options.grantsPerTeam, !options.json || StandardErrorIsTerminal());
     for (std::uint64_t grant = 0; grant < options.grantsPerTeam; ++grant) {
-        Count(report.blue, match.grant(0), catalogue);
-        Count(report.orange, match.grant(1), catalogue);
+        CountGrant(report.blue, match.grant(0), catalogue);
+        CountGrant(report.orange, match.grant(1), catalogue);
         // Count the lines as they come instead of keeping millions of them.
         if (grant % 1024 == 1023) {
             report.grantConsoleLines += match.host().consoleLineCount();
@@ -129,5 +110,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brawlmix-sandbox: %s\n", error->message.c_str());
         return 2;
     }
-    return Run(std::get<SandboxOptions>(parsed), catalogue);
+    const auto& options = std::get<SandboxOptions>(parsed);
+    return options.window ? RunWindow(options, catalogue) : Run(options, catalogue);
 }

@@ -105,6 +105,10 @@ std::string Usage(const ItemCatalogue& catalogue) {
            "  --reload              unload and load the module again after setting the items\n"
            "  --settings-png FILE   also save the settings page as a PNG\n"
            "  --json                print one JSON object instead of the tables\n"
+           "  --window              open a window with the host's settings window and the match playing\n"
+           "                        live; the items, --game and --online set how it starts\n"
+           "  --journal FILE        with --window: write what the host sees to FILE (- for standard\n"
+           "                        output), a line for each changed variable and each grant\n"
            "  --module PATH         the module to load (default: the one built beside this program)\n"
            "  --help                this text\n"
            "\n"
@@ -120,6 +124,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
         options.blue.push_back(item);
         options.orange.push_back(item);
     }
+    bool grantsGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         const auto value = [&]() -> std::optional<std::string> {
@@ -131,14 +136,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
         if (option == "--help" || option == "-h") {
             return ShowHelp{};
         }
-        if (option == "--online" || option == "--reload" || option == "--json") {
+        if (option == "--online" || option == "--reload" || option == "--json" || option == "--window") {
             (option == "--online"   ? options.online
              : option == "--reload" ? options.reload
-                                    : options.json) = true;
+             : option == "--json"   ? options.json
+                                    : options.window) = true;
             continue;
         }
         if (option != "--blue" && option != "--orange" && option != "--grants" && option != "--game" &&
-            option != "--settings-png" && option != "--module") {
+            option != "--settings-png" && option != "--module" && option != "--journal") {
             return UsageError{"unknown option \"" + option + "\"; see --help"};
         }
         const auto text = value();
@@ -157,6 +163,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
                 return UsageError{"--grants takes a whole number from 0 to 10000000, not \"" + *text + "\""};
             }
             options.grantsPerTeam = *count;
+            grantsGiven = true;
         } else if (option == "--game") {
             const auto found = std::find_if(GameBuilds.begin(), GameBuilds.end(),
                                             [&](const auto& build) { return *text == build.first; });
@@ -166,9 +173,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
             options.build = found->second;
         } else if (option == "--settings-png") {
             options.settingsPng = *text;
+        } else if (option == "--journal") {
+            options.journal = *text;
         } else {
             options.modulePath = *text;
         }
+    }
+    // The window plays until it is closed and shows its own picture.
+    if (options.window && (grantsGiven || options.json || options.reload || options.settingsPng)) {
+        return UsageError{
+            "--window plays until it is closed: --grants, --json, --reload and --settings-png "
+            "do not go with it"};
+    }
+    if (options.journal && !options.window) {
+        return UsageError{"--journal goes with --window"};
     }
     return options;
 }

@@ -23,6 +23,10 @@ struct SandboxOptions {
     bool reload = false;
     bool json = false;
     std::optional<std::string> settingsPng;
+    // The live window instead of a counted match, and where it writes what the host sees ("-":
+    // standard output).
+    bool window = false;
+    std::optional<std::string> journal;
 };
 
 struct ShowHelp {};

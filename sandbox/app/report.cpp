@@ -61,6 +61,18 @@ std::string TeamJson(const TeamReceived& team, const ItemCatalogue& catalogue) {
 
 }  // namespace
 
+void CountGrant(TeamReceived& team, const std::optional<std::string>& granted,
+                const ItemCatalogue& catalogue) {
+    const auto found =
+        granted ? std::find(catalogue.internalNames.begin(), catalogue.internalNames.end(), *granted)
+                : catalogue.internalNames.end();
+    if (found == catalogue.internalNames.end()) {
+        ++team.nothing;
+    } else {
+        ++team.items[static_cast<std::size_t>(found - catalogue.internalNames.begin())];
+    }
+}
+
 std::uint64_t TeamReceived::grants() const {
     return std::accumulate(items.begin(), items.end(), nothing);
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct TeamReceived {
     std::uint64_t nothing = 0;
     std::uint64_t grants() const;
 };
+
+// Counts one grant: the pickup name granted, none when the game granted nothing.
+void CountGrant(TeamReceived& team, const std::optional<std::string>& granted,
+                const ItemCatalogue& catalogue);
 
 struct MatchReport {
     std::string load;  // "Verified", "Mismatch" or "NotFound"

@@ -3,8 +3,10 @@
 // Linux build renders with SDL2's software renderer; the Windows build has no renderer (no SDL2 for
 // MinGW among Debian's packages): its frames are drawn and read back, never rendered.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/sdk_api.hpp"
 
@@ -25,6 +27,8 @@ public:
 
     // Before each ImGui::NewFrame.
     virtual void newFrame() = 0;
+    // Renders the frame: width * height pixels of four bytes, red, green, blue, alpha, row by row.
+    virtual std::vector<std::uint8_t> renderRgba(ImDrawData& frame) = 0;
     // Renders the frame and writes it; false when the file cannot be written.
     virtual bool writePng(ImDrawData& frame, const std::string& path) = 0;
 };

@@ -7,6 +7,8 @@
 #include <stb_image_write.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sandbox/pluginsdk/frame_renderer.hpp"
@@ -34,24 +36,33 @@ public:
 
     void newFrame() override { ImGui_ImplSDLRenderer_NewFrame(); }
 
-    bool writePng(ImDrawData& frame, const std::string& path) override {
+    std::vector<std::uint8_t> renderRgba(ImDrawData& frame) override {
         SDL_SetRenderDrawColor(renderer_, 0x10, 0x10, 0x14, 0xFF);
         SDL_RenderClear(renderer_);
         ImGui_ImplSDLRenderer_RenderDrawData(&frame);
         SDL_RenderFlush(renderer_);
 
-        // The window covers the frame: the picture needs no alpha channel.
-        std::vector<unsigned char> rgb;
-        rgb.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * RgbBytes);
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * RgbaBytes;
+        std::vector<std::uint8_t> rgba(rowBytes * static_cast<std::size_t>(height_));
         SDL_LockSurface(surface_);
-        const auto* pixels = static_cast<const unsigned char*>(surface_->pixels);
+        const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
         for (int y = 0; y < height_; ++y) {
-            const unsigned char* pixel = pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
-            for (int x = 0; x < width_; ++x, pixel += RgbaBytes) {
-                rgb.insert(rgb.end(), pixel, pixel + RgbBytes);
-            }
+            std::memcpy(rgba.data() + static_cast<std::size_t>(y) * rowBytes,
+                        pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch, rowBytes);
         }
         SDL_UnlockSurface(surface_);
+        return rgba;
+    }
+
+    bool writePng(ImDrawData& frame, const std::string& path) override {
+        // The window covers the frame: the picture needs no alpha channel.
+        const std::vector<std::uint8_t> rgba = renderRgba(frame);
+        std::vector<std::uint8_t> rgb;
+        rgb.reserve(rgba.size() / RgbaBytes * RgbBytes);
+        for (std::size_t i = 0; i < rgba.size(); i += RgbaBytes) {
+            rgb.insert(rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                       rgba.begin() + static_cast<std::ptrdiff_t>(i + RgbBytes));
+        }
         return stbi_write_png(path.c_str(), width_, height_, RgbBytes, rgb.data(), width_ * RgbBytes) != 0;
     }
 

@@ -103,16 +103,22 @@ DrawnPage UiHost::clickSettingsPage(float x, float y) {
     return drawSettingsFrame();
 }
 
-bool UiHost::writePng(const std::string& path) {
+ImDrawData* UiHost::lastFrame() {
     if (renderer_ == nullptr) {
-        return false;
+        return nullptr;
     }
     ImGui::SetCurrentContext(context_);
-    ImDrawData* data = ImGui::GetDrawData();
-    if (data == nullptr) {
-        return false;
-    }
-    return renderer_->writePng(*data, path);
+    return ImGui::GetDrawData();
+}
+
+std::vector<std::uint8_t> UiHost::renderRgba() {
+    ImDrawData* frame = lastFrame();
+    return frame != nullptr ? renderer_->renderRgba(*frame) : std::vector<std::uint8_t>();
+}
+
+bool UiHost::writePng(const std::string& path) {
+    ImDrawData* frame = lastFrame();
+    return frame != nullptr && renderer_->writePng(*frame, path);
 }
 
 bool RenderSettingsPagePng(Host& host, const std::string& path, int width, int height) {

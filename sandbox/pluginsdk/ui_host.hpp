@@ -4,9 +4,11 @@
 // plugin's page in a window of its own, frame by frame. Every frame can be read back as a DrawnPage
 // and, where the build has a FrameRenderer, rendered headlessly to a PNG.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/sdk_api.hpp"
 #include "sandbox/pluginsdk/drawn_page.hpp"
@@ -14,6 +16,7 @@
 #include "sandbox/pluginsdk/host.hpp"
 
 struct ImGuiContext;
+struct ImDrawData;
 
 namespace sandbox {
 
@@ -40,11 +43,17 @@ public:
     // the last, the frame in which the page sees the click.
     DrawnPage clickSettingsPage(float x, float y);
 
+    // Renders the last frame drawn: width * height RGBA pixels, row by row; empty when there is no
+    // frame yet or the build has no renderer.
+    std::vector<std::uint8_t> renderRgba();
     // Renders the last frame drawn and writes it as a PNG file; false when there is no frame yet, the
     // build has no renderer or the file cannot be written.
     bool writePng(const std::string& path);
 
 private:
+    // The host's context made current and its last frame; null without a frame or a renderer.
+    ImDrawData* lastFrame();
+
     Host& host_;
     float mouseX_;
     float mouseY_;

@@ -1,0 +1,140 @@
+#include "sandbox/app/live_match.hpp"
+
+#include <algorithm>
+
+namespace sandbox {
+
+namespace {
+
+constexpr std::size_t ConsoleTailLines = 8;
+// A stalled frame does not turn into a burst of grants.
+constexpr double MostOwedSeconds = 0.25;
+
+const char* SideName(TeamSide side) {
+    return side == TeamSide::Blue ? "blue" : "orange";
+}
+
+}  // namespace
+
+bool LoadWithChoices(Match& match, const SandboxOptions& options) {
+    if (!match.load()) {
+        for (const auto& line : match.host().consoleLines()) {
+            std::fprintf(stderr, "brawlmix-sandbox: %s\n", line.c_str());
+        }
+        return false;
+    }
+    // Without variables there is nothing to set.
+    for (const ItemIndex item : options.blue) {
+        match.setItem(TeamSide::Blue, item, true);
+    }
+    for (const ItemIndex item : options.orange) {
+        match.setItem(TeamSide::Orange, item, true);
+    }
+    return true;
+}
+
+LiveMatch::LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, std::FILE* journal)
+    : options_(options),
+      catalogue_(catalogue),
+      journal_(journal),
+      match_({options.modulePath, WorldOptions{options.build}, options.online}) {}
+
+bool LiveMatch::start() {
+    if (!LoadWithChoices(match_, options_)) {
+        return false;
+    }
+    ++loads_;
+    journal(std::string("load ") + LoadOutcomeName(match_.loadOutcome()));
+    noticeChoices();
+    trimConsole();
+    return true;
+}
+
+void LiveMatch::noticeChoices() {
+    for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+        bool changed = false;
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            const std::string name = catalogue_.variableName(side, item);
+            auto value = match_.host().variableValue(name);
+            auto& seen = values_[Index(side)][static_cast<std::size_t>(item)];
+            if (valuesSeen_ && value == seen) {
+                continue;
+            }
+            journal("variable " + name + " " + value.value_or("(none)"));
+            seen = std::move(value);
+            changed = true;
+        }
+        if (changed) {
+            received_[Index(side)] = TeamReceived{};
+        }
+    }
+    valuesSeen_ = true;
+}
+
+bool LiveMatch::itemOn(TeamSide side, ItemIndex item) const {
+    return values_[Index(side)][static_cast<std::size_t>(item)] == "1";
+}
+
+void LiveMatch::grantNext() {
+    const std::uint8_t team = nextTeam_;
+    nextTeam_ ^= 1;
+    const std::optional<std::string> granted = match_.grant(team);
+    const TeamSide side = SideOfTeam(team);
+    CountGrant(received_[Index(side)], granted, catalogue_);
+    if (journal_ != nullptr) {
+        journal(std::string("grant ") + SideName(side) + " " + granted.value_or("nothing"));
+    }
+}
+
+void LiveMatch::grantAtPace(double seconds, int perSecond) {
+    owed_ = std::min(owed_ + seconds * perSecond, 1 + MostOwedSeconds * perSecond);
+    for (; owed_ >= 1; owed_ -= 1) {
+        grantNext();
+    }
+    trimConsole();
+}
+
+void LiveMatch::grantFor(std::chrono::steady_clock::duration budget) {
+    const auto end = std::chrono::steady_clock::now() + budget;
+    // The clock is read every few grants: a grant takes microseconds.
+    constexpr int GrantsPerLook = 16;
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < GrantsPerLook; ++i) {
+            grantNext();
+        }
+    }
+    owed_ = 0;
+    trimConsole();
+}
+
+void LiveMatch::reload() {
+    match_.unload();
+    match_.load();
+    ++loads_;
+    journal(std::string("reload ") + LoadOutcomeName(match_.loadOutcome()));
+    trimConsole();
+}
+
+void LiveMatch::trimConsole() {
+    std::vector<std::string> lines = match_.host().consoleLines();
+    match_.host().clearConsole();
+    match_.world().clearScriptCalls();
+    lines.insert(lines.begin(), consoleTail_.begin(), consoleTail_.end());
+    const std::size_t keep = std::min(lines.size(), ConsoleTailLines);
+    consoleTail_.assign(lines.end() - static_cast<std::ptrdiff_t>(keep), lines.end());
+}
+
+void LiveMatch::journal(const std::string& line) {
+    if (journal_ != nullptr && std::fprintf(journal_, "%s\n", line.c_str()) < 0) {
+        journalFailed_ = true;
+    }
+}
+
+bool LiveMatch::flushJournal() {
+    if (journal_ != nullptr && (std::fflush(journal_) != 0 || std::ferror(journal_) != 0)) {
+        journalFailed_ = true;
+    }
+    return !journalFailed_;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,361 @@
+// The sandbox window, drawn with SDL2 and Dear ImGui's SDL backends. On the left the stand-in host
+// draws its settings window with its own Dear ImGui, in its own context handed to the module, and
+// renders it to pixels this program shows; on the right this program draws the match with its own
+// copy of Dear ImGui, as a host's overlay would sit beside a plugin's page.
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sandbox/app/live_match.hpp"
+#include "sandbox/app/window.hpp"
+#include "sandbox/pluginsdk/ui_host.hpp"
+
+namespace sandbox {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* WindowTitle = "Brawl Mix sandbox";
+constexpr int WindowWidth = 1260;
+constexpr int WindowHeight = 620;
+// The host's settings window takes the left part, the match the rest.
+constexpr int HostWidth = 600;
+constexpr auto FrameTime = std::chrono::microseconds(1'000'000 / 60);
+// At full pace the grants may take half of each frame.
+constexpr auto FullPaceBudget = FrameTime / 2;
+constexpr int RgbaBytes = 4;
+
+// Grants a second at each step of the pace slider; the step after the last is "as fast as the frame
+// allows".
+constexpr std::array<int, 10> Paces = {2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000};
+constexpr int FullPace = static_cast<int>(Paces.size());
+constexpr int StartingPace = 3;
+
+const ImVec4 BlueBar(0.22f, 0.47f, 0.92f, 1.0f);
+const ImVec4 OrangeBar(0.96f, 0.56f, 0.16f, 1.0f);
+
+std::string Format(const char* format, auto... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// The mouse as the host's settings window sees it: only over its part of the window. A press and
+// its release can arrive between two frames; the press is held for one frame so the page sees it.
+struct HostMouse {
+    float x = -FLT_MAX;
+    float y = -FLT_MAX;
+    bool down = false;
+    bool pressed = false;
+
+    void move(int windowX, int windowY) {
+        const bool inside = windowX >= 0 && windowX < HostWidth && windowY >= 0 && windowY < WindowHeight;
+        x = inside ? static_cast<float>(windowX) : -FLT_MAX;
+        y = inside ? static_cast<float>(windowY) : -FLT_MAX;
+    }
+    void handle(const SDL_Event& event) {
+        if (event.type == SDL_MOUSEMOTION) {
+            move(event.motion.x, event.motion.y);
+        } else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                   event.button.button == SDL_BUTTON_LEFT) {
+            move(event.button.x, event.button.y);
+            down = event.type == SDL_MOUSEBUTTONDOWN;
+            pressed = pressed || down;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            move(-1, -1);
+        }
+    }
+    void feed(UiHost& ui) {
+        ui.moveMouse(x, y);
+        ui.setMouseButton(down || pressed);
+        pressed = false;
+    }
+};
+
+// Where the host drew each switch, in pixels of the window, as journal lines: the display name's
+// first line is the blue switch, its second the orange one.
+std::vector<std::string> SwitchBoxes(const DrawnPage& page, const ItemCatalogue& catalogue) {
+    std::array<int, ItemCount> seen{};
+    std::vector<std::string> lines;
+    for (const PageElement& line : page.lines()) {
+        const auto found = std::find(catalogue.displayNames.begin(), catalogue.displayNames.end(), line.text);
+        if (found == catalogue.displayNames.end()) {
+            continue;
+        }
+        const auto item = static_cast<ItemIndex>(found - catalogue.displayNames.begin());
+        int& count = seen[static_cast<std::size_t>(item)];
+        if (count < 2) {
+            const TeamSide side = count++ == 0 ? TeamSide::Blue : TeamSide::Orange;
+            lines.push_back(Format("switch %s %d %d %d %d", catalogue.variableName(side, item).c_str(),
+                                   static_cast<int>(line.box.left), static_cast<int>(line.box.top),
+                                   static_cast<int>(line.box.right), static_cast<int>(line.box.bottom)));
+        }
+    }
+    return lines;
+}
+
+void TeamBars(LiveMatch& live, TeamSide side) {
+    const ItemCatalogue& catalogue = live.catalogue();
+    const TeamReceived& team = live.received(side);
+    const std::uint64_t grants = team.grants();
+    ImGui::Text("%s team: %llu grants since its last change", side == TeamSide::Blue ? "Blue" : "Orange",
+                static_cast<unsigned long long>(grants));
+    const float labelWidth = ImGui::CalcTextSize("Grappling Hook").x + ImGui::GetStyle().ItemSpacing.x;
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, side == TeamSide::Blue ? BlueBar : OrangeBar);
+    const auto bar = [&](const std::string& name, std::uint64_t count, bool on) {
+        const float share = grants == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(grants);
+        if (on) {
+            ImGui::TextUnformatted(name.c_str());
+        } else {
+            ImGui::TextDisabled("%s", name.c_str());
+        }
+        ImGui::SameLine(labelWidth);
+        const std::string overlay =
+            Format("%.1f %%  (%llu)", 100.0 * share, static_cast<unsigned long long>(count));
+        ImGui::ProgressBar(share, ImVec2(-FLT_MIN, 0), overlay.c_str());
+    };
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        bar(catalogue.displayNames[static_cast<std::size_t>(item)],
+            team.items[static_cast<std::size_t>(item)], live.itemOn(side, item));
+    }
+    bar("nothing", team.nothing, false);
+    ImGui::PopStyleColor();
+}
+
+struct PanelState {
+    int pace = StartingPace;
+    bool reloadClicked = false;
+    std::string buttonBox;
+};
+
+void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state) {
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(HostWidth), 0));
+    ImGui::SetNextWindowSize(
+        ImVec2(static_cast<float>(WindowWidth - HostWidth), static_cast<float>(WindowHeight)));
+    ImGui::Begin("Match", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Text("Game build \"%s\", %s match", GameStateName(options.build),
+                options.online ? "online" : "local");
+    ImGui::Text("Load: %s", LoadOutcomeName(live.match().loadOutcome()));
+    const auto& loadConsole = live.match().loadConsole();
+    if (loadConsole.empty()) {
+        ImGui::TextDisabled("  (the load wrote no console line)");
+    }
+    for (const auto& line : loadConsole) {
+        ImGui::Text("  console: %s", line.c_str());
+    }
+    state.reloadClicked = ImGui::Button("Reload plugin");
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const std::string box = Format("button reload %d %d %d %d", static_cast<int>(min.x),
+                                   static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y));
+    if (box != state.buttonBox) {
+        live.journal(box);
+        state.buttonBox = box;
+    }
+    ImGui::SameLine();
+    ImGui::Text("loads: %llu", static_cast<unsigned long long>(live.loads()));
+
+    const std::string paceText =
+        state.pace == FullPace ? std::string("as fast as the frame allows")
+                               : Format("%d grants a second", Paces[static_cast<std::size_t>(state.pace)]);
+    ImGui::SliderInt("Pace", &state.pace, 0, FullPace, paceText.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    ImGui::Separator();
+
+    ImGui::Columns(2, "teams", false);
+    TeamBars(live, TeamSide::Blue);
+    ImGui::NextColumn();
+    TeamBars(live, TeamSide::Orange);
+    ImGui::Columns(1);
+    ImGui::Separator();
+
+    ImGui::TextUnformatted("Host console, last lines");
+    ImGui::BeginChild("console", ImVec2(0, 0), true);
+    for (const auto& line : live.consoleTail()) {
+        ImGui::TextUnformatted(line.c_str());
+    }
+    ImGui::EndChild();
+    ImGui::End();
+}
+
+struct SdlDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+template <typename T>
+using SdlPointer = std::unique_ptr<T, SdlDeleter>;
+
+struct SdlVideo {
+    ~SdlVideo() { SDL_Quit(); }
+};
+
+struct PanelContext {
+    PanelContext(SDL_Window* window, SDL_Renderer* renderer) {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ImGui_ImplSDL2_InitForSDLRenderer(window);
+        ImGui_ImplSDLRenderer_Init(renderer);
+    }
+    ~PanelContext() {
+        ImGui_ImplSDLRenderer_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    PanelContext(const PanelContext&) = delete;
+    PanelContext& operator=(const PanelContext&) = delete;
+};
+
+struct Journal {
+    std::FILE* file = nullptr;
+    bool own = false;
+    ~Journal() {
+        if (own) {
+            std::fclose(file);
+        }
+    }
+};
+
+// Waits for events until the next frame is due, handling each as it comes; false once the window is
+// closed.
+bool HandleEventsUntil(Clock::time_point due, SDL_Window* window, HostMouse& mouse) {
+    bool open = true;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            mouse.handle(event);
+            open = open && event.type != SDL_QUIT &&
+                   !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+                     event.window.windowID == SDL_GetWindowID(window));
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+        if (!open || left.count() <= 0) {
+            return open;
+        }
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+    }
+}
+
+}  // namespace
+
+int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
+    const auto noDisplay = [](const char* why) {
+        std::fprintf(stderr, "brawlmix-sandbox: --window needs a display, and none is available (%s)\n", why);
+        return 2;
+    };
+    // SDL falls back to drawing off screen; only a driver asked for by name may do that.
+    const bool driverAsked = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverAsked && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return noDisplay(SDL_GetError());
+    }
+    SdlVideo video;
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+        return noDisplay("no display server answered");
+    }
+
+    Journal journal;
+    if (options.journal) {
+        journal.own = *options.journal != "-";
+        journal.file = journal.own ? std::fopen(options.journal->c_str(), "w") : stdout;
+        if (journal.file == nullptr) {
+            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s\n", options.journal->c_str());
+            return 1;
+        }
+    }
+    LiveMatch live(options, catalogue, journal.file);
+    if (!live.start()) {
+        return 1;
+    }
+
+    SdlPointer<SDL_Window> window(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED,
+                                                   SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight,
+                                                   SDL_WINDOW_SHOWN));
+    SdlPointer<SDL_Renderer> renderer(window ? SDL_CreateRenderer(window.get(), -1, 0) : nullptr);
+    SdlPointer<SDL_Texture> hostPixels(renderer ? SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,
+                                                                    SDL_TEXTUREACCESS_STREAMING, HostWidth,
+                                                                    WindowHeight)
+                                                : nullptr);
+    if (!hostPixels) {
+        std::fprintf(stderr, "brawlmix-sandbox: cannot open the window (%s)\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetTextureBlendMode(hostPixels.get(), SDL_BLENDMODE_NONE);
+
+    PanelContext panel(window.get(), renderer.get());
+    UiHost ui(live.match().host(), HostWidth, WindowHeight);
+    HostMouse mouse;
+    PanelState state;
+    std::vector<std::string> switchBoxes;
+    auto lastFrame = Clock::now();
+    for (auto due = lastFrame; HandleEventsUntil(due, window.get(), mouse);) {
+        const auto now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - lastFrame).count();
+        lastFrame = now;
+        due = std::max(due + FrameTime, now);
+
+        // The host's frame first: a click on the page writes its variable there.
+        mouse.feed(ui);
+        const DrawnPage page = ui.drawSettingsFrame();
+        const std::vector<std::uint8_t> pixels = ui.renderRgba();
+        if (pixels.size() == std::size_t{HostWidth} * WindowHeight * RgbaBytes) {
+            SDL_UpdateTexture(hostPixels.get(), nullptr, pixels.data(), HostWidth * RgbaBytes);
+        }
+        if (auto boxes = SwitchBoxes(page, catalogue); boxes != switchBoxes) {
+            switchBoxes = std::move(boxes);
+            for (const auto& line : switchBoxes) {
+                live.journal(line);
+            }
+        }
+        live.noticeChoices();
+        if (state.pace == FullPace) {
+            live.grantFor(FullPaceBudget);
+        } else {
+            live.grantAtPace(seconds, Paces[static_cast<std::size_t>(state.pace)]);
+        }
+
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        DrawPanel(live, options, state);
+        ImGui::Render();
+        SDL_SetRenderDrawColor(renderer.get(), 0x10, 0x10, 0x14, 0xFF);
+        SDL_RenderClear(renderer.get());
+        const SDL_Rect hostPart{0, 0, HostWidth, WindowHeight};
+        SDL_RenderCopy(renderer.get(), hostPixels.get(), nullptr, &hostPart);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        SDL_RenderPresent(renderer.get());
+
+        // Between frames, as a host reloads a plugin.
+        if (state.reloadClicked) {
+            live.reload();
+        }
+        if (!live.flushJournal()) {
+            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s\n", options.journal->c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,17 @@
+// The Windows build has no SDL2 (none for MinGW among Debian's packages), so no window.
+
+#include <cstdio>
+
+#include "sandbox/app/window.hpp"
+
+namespace sandbox {
+
+int RunWindow(const SandboxOptions&, const ItemCatalogue&) {
+    std::fputs(
+        "brawlmix-sandbox: --window: the window is not available in this build (it needs SDL2); "
+        "the Linux build has it\n",
+        stderr);
+    return 2;
+}
+
+}  // namespace sandbox
