@@ -122,6 +122,17 @@ TEST(SandboxProgram, SavesTheSettingsPageAsAPicture) {
     std::filesystem::remove(png);
 }
 
+TEST(SandboxProgram, SaysWhenItsBuildHasNoWindow) {
+    if (sandbox::BuildRendersFrames()) {
+        GTEST_SKIP() << "this build has the window: sandbox_window_test";
+    }
+    const ProgramRun run = RunSandbox("--window");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("brawlmix-sandbox: --window: the window is not available in this build"),
+              std::string::npos)
+        << run.err;
+}
+
 struct BadInput {
     const char* arguments;
     const char* message;
@@ -136,16 +147,19 @@ TEST_P(SandboxProgramRefuses, WithStatusTwoAndAMessage) {
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, SandboxProgramRefuses,
-                         ::testing::Values(BadInput{"--blue BallFreeze,Haymaker",
-                                                    "unknown item \"Haymaker\"; the items are BallSpring,"},
-                                           BadInput{"--orange Tornado,", "unknown item \"\""},
-                                           BadInput{"--grants 10000001",
-                                                    "--grants takes a whole number from 0 to 10000000"},
-                                           BadInput{"--grants -1", "--grants takes a whole number"},
-                                           BadInput{"--grants many", "--grants takes a whole number"},
-                                           BadInput{"--game unsupported", "unknown build \"unsupported\""},
-                                           BadInput{"--blue", "--blue needs a value"},
-                                           BadInput{"--fast", "unknown option \"--fast\""}));
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SandboxProgramRefuses,
+    ::testing::Values(BadInput{"--blue BallFreeze,Haymaker",
+                               "unknown item \"Haymaker\"; the items are BallSpring,"},
+                      BadInput{"--orange Tornado,", "unknown item \"\""},
+                      BadInput{"--grants 10000001", "--grants takes a whole number from 0 to 10000000"},
+                      BadInput{"--grants -1", "--grants takes a whole number"},
+                      BadInput{"--grants many", "--grants takes a whole number"},
+                      BadInput{"--game unsupported", "unknown build \"unsupported\""},
+                      BadInput{"--blue", "--blue needs a value"},
+                      BadInput{"--fast", "unknown option \"--fast\""},
+                      BadInput{"--window --grants 5", "--window plays until it is closed"},
+                      BadInput{"--json --window", "--window plays until it is closed"},
+                      BadInput{"--journal out.txt", "--journal goes with --window"}));
 
 }  // namespace

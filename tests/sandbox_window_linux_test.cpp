@@ -346,6 +346,8 @@ TEST_F(SandboxWindow, AClickOnASwitchSetsItsVariableAndTheTeamsNextGrantsFollowI
 
     // The pointer off the window, so the picture shows the switches as they are.
     ASSERT_EQ(std::system(("DISPLAY=" + display_ + " xdotool mousemove --sync 1439 899").c_str()), 0);
+    // A few frames later, the pointer's leaving seen.
+    nextGrants("blue", 3);
     // Kept in the build tree for people to look at.
     const auto picture = testing_support::WindowPicture(display_, std::stoul(window()));
     ASSERT_GT(picture.width, 0);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/item_catalogue.hpp"
+#include "selection/item_catalogue.hpp"
 #include "sandbox/app/options.hpp"
 #include "sandbox/app/report.hpp"
 #include "sandbox/match/match.hpp"

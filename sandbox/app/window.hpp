@@ -2,7 +2,7 @@
 // The sandbox window: the host's settings window with the module's page beside the match playing
 // live. Only builds with SDL2 have it.
 
-#include "plugin/item_catalogue.hpp"
+#include "selection/item_catalogue.hpp"
 #include "sandbox/app/options.hpp"
 
 namespace sandbox {

@@ -113,7 +113,7 @@ void TeamBars(LiveMatch& live, TeamSide side) {
     const std::uint64_t grants = team.grants();
     ImGui::Text("%s team: %llu grants since its last change", side == TeamSide::Blue ? "Blue" : "Orange",
                 static_cast<unsigned long long>(grants));
-    const float labelWidth = ImGui::CalcTextSize("Grappling Hook").x + ImGui::GetStyle().ItemSpacing.x;
+    const float labelWidth = ImGui::CalcTextSize("Grappling Hook").x + 3 * ImGui::GetStyle().ItemSpacing.x;
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, side == TeamSide::Blue ? BlueBar : OrangeBar);
     const auto bar = [&](const std::string& name, std::uint64_t count, bool on) {
         const float share = grants == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(grants);
@@ -265,6 +265,9 @@ int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     if (!driverAsked && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
+    // Drawn in software, as the host's frames are: no graphics driver in the way, the same pixels on
+    // every machine, and a window of this size still at full frame rate.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return noDisplay(SDL_GetError());
     }
@@ -291,7 +294,8 @@ int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     SdlPointer<SDL_Window> window(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED,
                                                    SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight,
                                                    SDL_WINDOW_SHOWN));
-    SdlPointer<SDL_Renderer> renderer(window ? SDL_CreateRenderer(window.get(), -1, 0) : nullptr);
+    SdlPointer<SDL_Renderer> renderer(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE)
+                                             : nullptr);
     SdlPointer<SDL_Texture> hostPixels(renderer ? SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,
                                                                     SDL_TEXTUREACCESS_STREAMING, HostWidth,
                                                                     WindowHeight)
