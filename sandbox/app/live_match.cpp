@@ -44,7 +44,7 @@ bool LiveMatch::start() {
         return false;
     }
     ++loads_;
-    journal(std::string("load ") + LoadOutcomeName(match_.loadOutcome()));
+    journal(std::string("load ") + TableStatusName(match_.loadOutcome()));
     noticeChoices();
     trimConsole();
     return true;
@@ -111,7 +111,7 @@ void LiveMatch::reload() {
     match_.unload();
     match_.load();
     ++loads_;
-    journal(std::string("reload ") + LoadOutcomeName(match_.loadOutcome()));
+    journal(std::string("reload ") + TableStatusName(match_.loadOutcome()));
     trimConsole();
 }
 

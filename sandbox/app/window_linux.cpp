@@ -148,9 +148,9 @@ void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state
     ImGui::Begin("Match", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
-    ImGui::Text("Game build \"%s\", %s match", GameStateName(options.build),
+    ImGui::Text("Game build \"%s\", %s match", GameBuildName(options.build),
                 options.online ? "online" : "local");
-    ImGui::Text("Load: %s", LoadOutcomeName(live.match().loadOutcome()));
+    ImGui::Text("Load: %s", TableStatusName(live.match().loadOutcome()));
     const auto& loadConsole = live.match().loadConsole();
     if (loadConsole.empty()) {
         ImGui::TextDisabled("  (the load wrote no console line)");
