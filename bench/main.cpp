@@ -47,7 +47,7 @@ public:
         if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations <= 0) {
             return false;
         }
-        const std::string name = run.run_name.function_name;
+        const std::string name = run.run_name.str();
         Figure& figure = figures_[name];
         if (!median && figure.fromMedian) {
             return false;
@@ -61,10 +61,16 @@ public:
 
     std::vector<Ratio> ratios() const {
         std::vector<Ratio> all;
-        rate(all, "BM_ScanImage", "BM_ScanByteByByte");
-        rate(all, "BM_ScanImage", "BM_Memchr");
-        rate(all, "BM_ScanByteByByte", "BM_Memchr");
-        speedup(all, "BM_FirstLookup", "BM_FirstLookupStraightforward");
+        rate(all, "BM_ScanImage/64", "BM_ScanByteByByte/64");
+        rate(all, "BM_ScanByteByByte/64", "BM_Memchr/64");
+        for (const std::string size : {"/64", "/4"}) {
+            for (const std::string scan : {"BM_ScanImage", "BM_ScanAvx2", "BM_ScanSse2"}) {
+                rate(all, scan + size, "BM_Memchr" + size);
+            }
+        }
+        timeRatio(all, "BM_LocateTables/64", "BM_Memchr/64", Times::OfBaseline);
+        timeRatio(all, "BM_FirstLookup", "BM_FirstLookupStraightforward", Times::Faster);
+        timeRatio(all, "BM_FirstGrantAfterLoad", "BM_TableWalkFloor", Times::OfBaseline);
         frameShare(all, "BM_Grant");
         frameShare(all, "BM_FirstGrantAfterLoad");
         return all;
@@ -94,21 +100,28 @@ private:
         if (a != nullptr && b != nullptr && a->bytesPerSecond > 0 && b->bytesPerSecond > 0) {
             const double ratio = a->bytesPerSecond / b->bytesPerSecond;
             all.push_back({name, "rate_vs_" + baseline, ratio,
-                           Line("  %-18s %7.2f GB/s = %8.3fx %s (%.2f GB/s)\n", name.c_str(),
+                           Line("  %-20s %7.2f GB/s = %8.3fx %s (%.2f GB/s)\n", name.c_str(),
                                 a->bytesPerSecond / 1e9, ratio, baseline.c_str(), b->bytesPerSecond / 1e9)});
         }
     }
 
-    void speedup(std::vector<Ratio>& all, const std::string& name, const std::string& baseline) const {
+    // How many times faster `name` runs than `baseline`; or, for a baseline that is a floor or a
+    // ceiling, how many times its time `name` takes.
+    enum class Times { Faster, OfBaseline };
+    void timeRatio(std::vector<Ratio>& all, const std::string& name, const std::string& baseline,
+                   Times times) const {
         const Figure* a = find(name);
         const Figure* b = find(baseline);
-        if (a != nullptr && b != nullptr) {
-            const double ratio = b->secondsPerIteration / a->secondsPerIteration;
-            all.push_back(
-                {name, "speedup_vs_" + baseline, ratio,
-                 Line("  %-18s %7.2f ms   = %8.1fx faster than %s (%.1f ms)\n", name.c_str(),
-                      a->secondsPerIteration * 1e3, ratio, baseline.c_str(), b->secondsPerIteration * 1e3)});
+        if (a == nullptr || b == nullptr) {
+            return;
         }
+        const bool faster = times == Times::Faster;
+        const double ratio = faster ? b->secondsPerIteration / a->secondsPerIteration
+                                    : a->secondsPerIteration / b->secondsPerIteration;
+        all.push_back({name, (faster ? "speedup_vs_" : "time_vs_") + baseline, ratio,
+                       Line("  %-22s %9.1f us = %8.3fx %s %s (%.1f us)\n", name.c_str(),
+                            a->secondsPerIteration * 1e6, ratio, faster ? "faster than" : "the time of",
+                            baseline.c_str(), b->secondsPerIteration * 1e6)});
     }
 
     // Grants run inside the game's frame.
@@ -142,7 +155,7 @@ public:
         batches_.push_back(runs);
         for (std::size_t i = 0; i < runs.size(); ++i) {
             if (figures_.take(runs[i])) {
-                standing_[runs[i].run_name.function_name] = {batches_.size() - 1, i};
+                standing_[runs[i].run_name.str()] = {batches_.size() - 1, i};
             }
         }
         if (console_) {

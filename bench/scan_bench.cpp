@@ -1,5 +1,6 @@
-// The table scan over 64 MiB of real machine code with both headers planted near its end, against the
-// byte-by-byte algorithm and against memchr over the same buffer.
+// The table scan over real machine code with both headers planted near its end, against the byte-by-byte
+// algorithm and against memchr over the same buffer: 64 MiB, which streams from memory, and 4 MiB, which
+// stays in the cache. Each vector path on its own, and both headers in one pass as the load does.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr std::size_t ImageSize = 64u << 20;
+constexpr std::size_t LargeImage = 64u << 20;
+constexpr std::size_t CachedImage = 4u << 20;
 
 struct Image {
     std::vector<std::byte> bytes;
@@ -26,7 +28,7 @@ struct Image {
     int rarestByte = 0;
 };
 
-void AppendElfFiles(std::vector<std::byte>& bytes, const std::filesystem::path& folder) {
+void AppendElfFiles(std::vector<std::byte>& bytes, const std::filesystem::path& folder, std::size_t size) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -37,7 +39,7 @@ void AppendElfFiles(std::vector<std::byte>& bytes, const std::filesystem::path& 
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        if (bytes.size() >= ImageSize) {
+        if (bytes.size() >= size) {
             return;
         }
         std::ifstream in(file, std::ios::binary);
@@ -53,47 +55,54 @@ void AppendElfFiles(std::vector<std::byte>& bytes, const std::filesystem::path& 
     }
 }
 
-const Image& TheImage() {
-    static const Image image = [] {
-        Image built;
-        for (const char* folder : {"/usr/lib/x86_64-linux-gnu", "/usr/bin", "/usr/lib"}) {
-            AppendElfFiles(built.bytes, folder);
-        }
-        // Should the machine hold too little, repeat what there is.
-        const std::size_t found = std::max<std::size_t>(built.bytes.size(), 1);
-        built.bytes.resize(ImageSize);
-        for (std::size_t i = found; i < ImageSize; ++i) {
-            built.bytes[i] = built.bytes[i % found];
-        }
-        built.objectHeader = ImageSize - 4096 + 8;
-        built.nameHeader = ImageSize - 2048 + 8;
-        testing_support::PlantPattern(built.bytes.data() + built.objectHeader, game::ObjectTablePattern,
-                                      0x11);
-        testing_support::PlantPattern(built.bytes.data() + built.nameHeader, game::NameTablePattern, 0x11);
-        // A chance match earlier in the code would end the scan early: spoil it.
-        for (const auto* pattern : {&game::ObjectTablePattern, &game::NameTablePattern}) {
-            while (true) {
-                const auto at = game::FindHeader(built.bytes, *pattern);
-                if (!at || *at == built.objectHeader || *at == built.nameHeader) {
-                    break;
-                }
-                built.bytes[*at + 15] = std::byte{0xFF};
+Image MakeImage(std::size_t size) {
+    Image built;
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu", "/usr/bin", "/usr/lib"}) {
+        AppendElfFiles(built.bytes, folder, size);
+    }
+    // Should the machine hold too little, repeat what there is.
+    const std::size_t found = std::max<std::size_t>(built.bytes.size(), 1);
+    built.bytes.resize(size);
+    for (std::size_t i = found; i < size; ++i) {
+        built.bytes[i] = built.bytes[i % found];
+    }
+    built.objectHeader = size - 4096 + 8;
+    built.nameHeader = size - 2048 + 8;
+    testing_support::PlantPattern(built.bytes.data() + built.objectHeader, game::ObjectTablePattern, 0x11);
+    testing_support::PlantPattern(built.bytes.data() + built.nameHeader, game::NameTablePattern, 0x11);
+    // A chance match earlier in the code would end the scan early: spoil it.
+    for (const auto* pattern : {&game::ObjectTablePattern, &game::NameTablePattern}) {
+        while (true) {
+            const auto at = game::FindHeader(built.bytes, *pattern);
+            if (!at || *at == built.objectHeader || *at == built.nameHeader) {
+                break;
             }
+            built.bytes[*at + 15] = std::byte{0xFF};
         }
-        std::array<std::size_t, 256> histogram{};
-        for (const std::byte b : built.bytes) {
-            ++histogram[static_cast<std::uint8_t>(b)];
-        }
-        built.rarestByte =
-            static_cast<int>(std::min_element(histogram.begin(), histogram.end()) - histogram.begin());
-        return built;
-    }();
-    return image;
+    }
+    std::array<std::size_t, 256> histogram{};
+    for (const std::byte b : built.bytes) {
+        ++histogram[static_cast<std::uint8_t>(b)];
+    }
+    built.rarestByte =
+        static_cast<int>(std::min_element(histogram.begin(), histogram.end()) - histogram.begin());
+    return built;
+}
+
+// Each size built once, at its first use.
+const Image& TheImage(std::size_t size) {
+    static const Image large = MakeImage(LargeImage);
+    static const Image cached = MakeImage(CachedImage);
+    return size == LargeImage ? large : cached;
+}
+
+std::size_t SizeOf(const benchmark::State& state) {
+    return static_cast<std::size_t>(state.range(0)) << 20;
 }
 
 template <typename Scan>
 void RunScan(benchmark::State& state, Scan scan) {
-    const Image& image = TheImage();
+    const Image& image = TheImage(SizeOf(state));
     for (auto _ : state) {
         const auto object = scan(game::ObjectTablePattern);
         const auto name = scan(game::NameTablePattern);
@@ -106,14 +115,14 @@ void RunScan(benchmark::State& state, Scan scan) {
 }
 
 void BM_ScanByteByByte(benchmark::State& state) {
-    const Image& image = TheImage();
+    const Image& image = TheImage(SizeOf(state));
     RunScan(state, [&](const game::HeaderPattern& pattern) {
         return reference::ByteScan(image.bytes, pattern).value_or(0);
     });
 }
 
 void BM_Memchr(benchmark::State& state) {
-    const Image& image = TheImage();
+    const Image& image = TheImage(SizeOf(state));
     const auto* begin = reinterpret_cast<const unsigned char*>(image.bytes.data());
     const auto* end = begin + image.bytes.size();
     for (auto _ : state) {
@@ -131,8 +140,20 @@ void BM_Memchr(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.bytes.size()));
 }
 
+void ScanWith(benchmark::State& state, game::ScanPath path) {
+    if (!game::Runs(path)) {
+        state.SkipWithError("this CPU does not run the path");
+        return;
+    }
+    const Image& image = TheImage(SizeOf(state));
+    RunScan(state, [&](const game::HeaderPattern& pattern) {
+        return game::FindHeader(image.bytes, pattern, path).value_or(0);
+    });
+}
+
+// The region scan as the load runs it, one pattern at a time, on the fastest path.
 void BM_ScanImage(benchmark::State& state) {
-    const Image& image = TheImage();
+    const Image& image = TheImage(SizeOf(state));
     const auto base = reinterpret_cast<std::uintptr_t>(image.bytes.data());
     RunScan(state, [&](const game::HeaderPattern& pattern) {
         const std::uintptr_t at = game::ScanRegion(base, image.bytes.size(), pattern);
@@ -140,8 +161,35 @@ void BM_ScanImage(benchmark::State& state) {
     });
 }
 
+void BM_ScanAvx2(benchmark::State& state) {
+    ScanWith(state, game::ScanPath::Avx2);
+}
+
+void BM_ScanSse2(benchmark::State& state) {
+    ScanWith(state, game::ScanPath::Sse2);
+}
+
+// Both headers in one pass over the region, as LocateTables looks for them.
+void BM_LocateTables(benchmark::State& state) {
+    const Image& image = TheImage(SizeOf(state));
+    const auto base = reinterpret_cast<std::uintptr_t>(image.bytes.data());
+    for (auto _ : state) {
+        const auto found =
+            game::ScanRegion(base, image.bytes.size(), game::ObjectTablePattern, game::NameTablePattern);
+        if (found[0] != base + image.objectHeader || found[1] != base + image.nameHeader) {
+            state.SkipWithError("the scan missed a planted header");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.bytes.size()));
+}
+
 }  // namespace
 
-BENCHMARK(BM_ScanByteByByte)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memchr)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanImage)->Unit(benchmark::kMillisecond);
+// The argument is the buffer's size in MiB.
+BENCHMARK(BM_ScanByteByByte)->Unit(benchmark::kMillisecond)->Arg(64);
+BENCHMARK(BM_Memchr)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(4);
+BENCHMARK(BM_ScanImage)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(4);
+BENCHMARK(BM_ScanAvx2)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(4);
+BENCHMARK(BM_ScanSse2)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(4);
+BENCHMARK(BM_LocateTables)->Unit(benchmark::kMillisecond)->Arg(64);

@@ -92,7 +92,14 @@ std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t en
         unsigned long start = 0;
         unsigned long stop = 0;
         char perms[5] = {};
-        if (std::sscanf(line, "%lx-%lx %4s", &start, &stop, perms) != 3 || perms[0] != 'r') {
+        if (std::sscanf(line, "%lx-%lx %4s", &start, &stop, perms) != 3) {
+            continue;
+        }
+        // The kernel writes the lines as they are read: stopping early spares it the rest.
+        if (start >= end) {
+            break;
+        }
+        if (perms[0] != 'r') {
             continue;
         }
         const std::uintptr_t from = std::max<std::uintptr_t>(start, begin);

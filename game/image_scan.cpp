@@ -1,9 +1,12 @@
 #include "game/image_scan.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "game/byte_search.hpp"
 #include "game/image.hpp"
+#include "game/pair_filter.hpp"
 
 namespace game {
 
@@ -41,30 +44,37 @@ struct Words {
     }
 };
 
-}  // namespace
+// A pattern being looked for, and where it was found.
+struct Sought {
+    const HeaderPattern* pattern;
+    Words words;
+    std::optional<std::size_t> found;
 
-std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const HeaderPattern& pattern) {
+    explicit Sought(const HeaderPattern& p) : pattern(&p), words(p) {}
+};
+
+bool HasPair(const HeaderPattern& pattern) {
+    return pattern.partner() != HeaderPattern::Length;
+}
+
+// The first match by the anchor alone: memchr finds each of its bytes, then the rest is compared.
+std::optional<std::size_t> FindByAnchor(const unsigned char* base, std::size_t size, const Sought& sought) {
     constexpr std::size_t length = HeaderPattern::Length;
-    if (bytes.size() < length) {
-        return std::nullopt;
-    }
-    const std::size_t anchor = pattern.anchor();
+    const std::size_t anchor = sought.pattern->anchor();
     if (anchor == length) {
         return 0;  // nothing pinned: the first 16 bytes match
     }
-    const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
-    const Words words(pattern);
-    const unsigned char rare = pattern.value(anchor);
+    const unsigned char rare = sought.pattern->value(anchor);
     // Candidates start at 0 .. size - 16; their anchor bytes lie at anchor .. size - 16 + anchor.
     const unsigned char* cursor = base + anchor;
-    const unsigned char* const last = base + (bytes.size() - length) + anchor;
+    const unsigned char* const last = base + (size - length) + anchor;
     while (cursor <= last) {
         const unsigned char* hit = FindByte(cursor, static_cast<std::size_t>(last - cursor) + 1, rare);
         if (hit == nullptr) {
             return std::nullopt;
         }
         const unsigned char* candidate = hit - anchor;
-        if (words.match(candidate)) {
+        if (sought.words.match(candidate)) {
             return static_cast<std::size_t>(candidate - base);
         }
         cursor = hit + 1;
@@ -72,15 +82,142 @@ std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const He
     return std::nullopt;
 }
 
-std::uintptr_t ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& pattern) {
+PairFilter FilterOf(std::span<const Sought> sought) {
+    PairFilter filter;
+    for (const Sought& s : sought) {
+        if (!s.found) {
+            const HeaderPattern& p = *s.pattern;
+            filter.pairs[filter.count++] = {p.anchor(), p.partner(), p.value(p.anchor()),
+                                            p.value(p.partner())};
+        }
+    }
+    return filter;
+}
+
+// The first match of each pattern not found yet (one or two, each with a pair) in one pass: the vector filter
+// picks blocks with passing candidates, whose candidates are then compared lowest first, and the candidates
+// after the last whole block one by one. `size` is at least a header long.
+void FindByPairs(const unsigned char* base, std::size_t size, std::span<Sought> sought, ScanPath path) {
+    const bool avx2 = path == ScanPath::Avx2;
+    const std::size_t block = avx2 ? Avx2Block : Sse2Block;
+    const auto next = avx2 ? NextPassingAvx2 : NextPassingSse2;
+    std::size_t pending = static_cast<std::size_t>(
+        std::count_if(sought.begin(), sought.end(), [](const Sought& s) { return !s.found; }));
+    if (pending == 0) {
+        return;
+    }
+    const auto tryCandidate = [&](std::size_t candidate) {
+        for (Sought& s : sought) {
+            if (!s.found && s.words.match(base + candidate)) {
+                s.found = candidate;
+                --pending;
+            }
+        }
+    };
+    const std::size_t candidates = size - HeaderPattern::Length + 1;
+    PairFilter filter = FilterOf(sought);
+    std::size_t from = 0;
+    while (true) {
+        const std::optional<PassingBlock> passing = next(base, size, from, filter);
+        if (!passing) {
+            break;
+        }
+        const std::size_t before = pending;
+        for (std::size_t word = 0; word < passing->hits.size(); ++word) {
+            for (std::uint64_t bits = passing->hits[word]; bits != 0 && pending != 0; bits &= bits - 1) {
+                tryCandidate(passing->start + 64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
+            }
+        }
+        if (pending == 0) {
+            return;
+        }
+        if (pending != before) {
+            filter = FilterOf(sought);
+        }
+        from = passing->start + block;
+    }
+    // The blocks from `from` on held no passing candidate; the rest is shorter than a block.
+    const std::size_t tail = from + (candidates - std::min(from, candidates)) / block * block;
+    for (std::size_t candidate = tail; candidate < candidates && pending != 0; ++candidate) {
+        tryCandidate(candidate);
+    }
+}
+
+// The first match in `bytes` of each pattern not found yet.
+void Find(std::span<const std::byte> bytes, std::span<Sought> sought, ScanPath path) {
+    if (bytes.size() < HeaderPattern::Length) {
+        return;
+    }
+    const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (std::all_of(sought.begin(), sought.end(),
+                    [](const Sought& s) { return s.found || HasPair(*s.pattern); })) {
+        FindByPairs(base, bytes.size(), sought, path);
+        return;
+    }
+    for (Sought& s : sought) {
+        if (s.found) {
+            continue;
+        }
+        if (HasPair(*s.pattern)) {
+            FindByPairs(base, bytes.size(), {&s, 1}, path);
+        } else {
+            s.found = FindByAnchor(base, bytes.size(), s);
+        }
+    }
+}
+
+// The address of each pattern's first match in the readable parts of the region, 0 where none.
+template <std::size_t N>
+std::array<std::uintptr_t, N> ScanReadable(std::uintptr_t begin, std::size_t size,
+                                           std::array<Sought, N> sought) {
+    std::array<std::uintptr_t, N> found{};
     for (const AddressRange& range : ReadableRanges(begin, begin + size)) {
         const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(range.begin),
                                                range.end - range.begin);
-        if (const auto offset = FindHeader(bytes, pattern)) {
-            return range.begin + *offset;
+        // A pattern found in an earlier range keeps its offset there and is not looked for again.
+        Find(bytes, sought, FastestScanPath());
+        for (std::size_t k = 0; k < N; ++k) {
+            if (found[k] == 0 && sought[k].found) {
+                found[k] = range.begin + *sought[k].found;
+            }
         }
     }
-    return 0;
+    return found;
+}
+
+}  // namespace
+
+bool Runs(ScanPath path) {
+    return path == ScanPath::Sse2 || CpuHasAvx2();
+}
+
+ScanPath FastestScanPath() {
+    static const ScanPath fastest = Runs(ScanPath::Avx2) ? ScanPath::Avx2 : ScanPath::Sse2;
+    return fastest;
+}
+
+std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const HeaderPattern& pattern,
+                                      ScanPath path) {
+    Sought sought(pattern);
+    Find(bytes, {&sought, 1}, path);
+    return sought.found;
+}
+
+std::array<std::optional<std::size_t>, 2> FindHeaders(std::span<const std::byte> bytes,
+                                                      const HeaderPattern& first, const HeaderPattern& second,
+                                                      ScanPath path) {
+    std::array<Sought, 2> sought{Sought(first), Sought(second)};
+    Find(bytes, sought, path);
+    return {sought[0].found, sought[1].found};
+}
+
+std::uintptr_t ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& pattern) {
+    return ScanReadable<1>(begin, size, {Sought(pattern)})[0];
+}
+
+std::array<std::uintptr_t, 2> ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& first,
+                                         const HeaderPattern& second) {
+    return ScanReadable<2>(begin, size, {Sought(first), Sought(second)});
 }
 
 std::uintptr_t ScanImage(std::uintptr_t moduleBase, const HeaderPattern& pattern) {
@@ -88,6 +225,14 @@ std::uintptr_t ScanImage(std::uintptr_t moduleBase, const HeaderPattern& pattern
         return 0;
     }
     return ScanRegion(moduleBase, ModuleImageSize(moduleBase), pattern);
+}
+
+std::array<std::uintptr_t, 2> ScanImage(std::uintptr_t moduleBase, const HeaderPattern& first,
+                                        const HeaderPattern& second) {
+    if (moduleBase == 0) {
+        return {0, 0};
+    }
+    return ScanRegion(moduleBase, ModuleImageSize(moduleBase), first, second);
 }
 
 }  // namespace game

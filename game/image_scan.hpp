@@ -25,12 +25,15 @@ public:
             slots_[i] = static_cast<std::uint16_t>(values[i] | (mask[i] == '?' ? 0 : FixedBit));
         }
         anchor_ = RarestFixedByte();
+        partner_ = PartnerOfAnchor();
     }
 
     constexpr bool fixed(std::size_t i) const { return (slots_[i] & FixedBit) != 0; }
     constexpr std::uint8_t value(std::size_t i) const { return static_cast<std::uint8_t>(slots_[i] & 0xFF); }
     // The fixed byte the scan looks for first; Length when no byte is fixed.
     constexpr std::size_t anchor() const { return anchor_; }
+    // The fixed byte the vector scan tests beside the anchor; Length when fewer than two are fixed.
+    constexpr std::size_t partner() const { return partner_; }
 
 private:
     static constexpr std::uint16_t FixedBit = 0x100;
@@ -58,8 +61,26 @@ private:
         return best;
     }
 
+    // The rarest other fixed byte; among equally rare ones the nearest to the anchor (then the lower):
+    // in machine code an adjacent pair of rare bytes is rarer than two bytes far apart.
+    constexpr std::size_t PartnerOfAnchor() const {
+        std::size_t best = Length;
+        const auto distance = [&](std::size_t i) { return i < anchor_ ? anchor_ - i : i - anchor_; };
+        for (std::size_t i = 0; i < Length; ++i) {
+            if (!fixed(i) || i == anchor_) {
+                continue;
+            }
+            if (best == Length || Commonness(value(i)) < Commonness(value(best)) ||
+                (Commonness(value(i)) == Commonness(value(best)) && distance(i) < distance(best))) {
+                best = i;
+            }
+        }
+        return best;
+    }
+
     std::array<std::uint16_t, Length> slots_;
     std::size_t anchor_ = Length;
+    std::size_t partner_ = Length;
 };
 
 // The headers of the supported build: object count 0x2xxxx, capacity 189766; name count 0x1xxxx,
@@ -67,9 +88,25 @@ private:
 extern const HeaderPattern ObjectTablePattern;
 extern const HeaderPattern NameTablePattern;
 
+// How the scan picks candidates for a pattern with two or more fixed bytes: it tests the anchor and its
+// partner for 32 candidates at a time with AVX2, or 16 with SSE2 (which every x86-64 CPU has). A pattern
+// with one fixed byte is searched for that byte alone. Every path gives the same results.
+enum class ScanPath { Sse2, Avx2 };
+
+// Whether this CPU and its system run the path.
+bool Runs(ScanPath path);
+// The fastest path that runs here: the scan's own choice.
+ScanPath FastestScanPath();
+
 // Offset of the first place in `bytes` where 16 bytes match the pattern, lowest offset first; a match
-// lies wholly inside `bytes`. Nullopt when there is none.
-std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const HeaderPattern& pattern);
+// lies wholly inside `bytes`. Nullopt when there is none. `path` must be one that Runs.
+std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const HeaderPattern& pattern,
+                                      ScanPath path = FastestScanPath());
+
+// FindHeader of each pattern, both looked for in one pass over `bytes`.
+std::array<std::optional<std::size_t>, 2> FindHeaders(std::span<const std::byte> bytes,
+                                                      const HeaderPattern& first, const HeaderPattern& second,
+                                                      ScanPath path = FastestScanPath());
 
 // Address of the first match in the readable parts of [begin, begin + size); a match never spans an
 // unreadable hole. 0 when there is none.
@@ -78,5 +115,11 @@ std::uintptr_t ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPa
 // ScanRegion over the loaded image of the module based at `moduleBase`. 0 for a null base, a base that
 // is no module, or when the pattern occurs nowhere in the readable part of the image.
 std::uintptr_t ScanImage(std::uintptr_t moduleBase, const HeaderPattern& pattern);
+
+// ScanRegion and ScanImage of each pattern, both looked for in one pass over the readable parts.
+std::array<std::uintptr_t, 2> ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& first,
+                                         const HeaderPattern& second);
+std::array<std::uintptr_t, 2> ScanImage(std::uintptr_t moduleBase, const HeaderPattern& first,
+                                        const HeaderPattern& second);
 
 }  // namespace game

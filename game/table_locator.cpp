@@ -19,8 +19,9 @@ bool CountFits(const GameArray& table) {
 }  // namespace
 
 void LocateTables(LocatedTables& tables) {
-    tables.LocatedObjectTable = ScanImage(MainModuleBase(), ObjectTablePattern);
-    tables.LocatedNameTable = ScanImage(MainModuleBase(), NameTablePattern);
+    const auto found = ScanImage(MainModuleBase(), ObjectTablePattern, NameTablePattern);
+    tables.LocatedObjectTable = found[0];
+    tables.LocatedNameTable = found[1];
 }
 
 TableStatus VerifyTables(const LocatedTables& tables) {

@@ -12,7 +12,7 @@ struct LocatedTables {
     std::uintptr_t LocatedNameTable = 0;
 };
 
-// Scans the main module for each header, fetching the module afresh for each; 0 where none matched.
+// Scans the main module for both headers in one pass; 0 where none matched.
 void LocateTables(LocatedTables& tables);
 
 enum class TableStatus { NotFound, Mismatch, Verified };

@@ -33,9 +33,24 @@ void Plant(Bytes& bytes, std::size_t offset, const HeaderPattern& pattern, std::
     }
 }
 
-std::optional<std::size_t> Find(const Bytes& bytes, const HeaderPattern& pattern) {
-    return game::FindHeader(bytes, pattern);
-}
+// Every test of FindHeader runs on each vector path this CPU runs.
+class FindHeader : public testing::TestWithParam<game::ScanPath> {
+protected:
+    void SetUp() override {
+        if (!game::Runs(GetParam())) {
+            GTEST_SKIP() << "this CPU does not run the path";
+        }
+    }
+
+    std::optional<std::size_t> Find(std::span<const std::byte> bytes, const HeaderPattern& pattern) const {
+        return game::FindHeader(bytes, pattern, GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, FindHeader, testing::Values(game::ScanPath::Sse2, game::ScanPath::Avx2),
+                         [](const auto& path) {
+                             return path.param == game::ScanPath::Avx2 ? "Avx2" : "Sse2";
+                         });
 
 TEST(HeaderPattern, PinsTheMaskedBytesOfTheSupportedBuild) {
     const std::uint8_t objectBytes[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00, 0x46, 0xE5, 0x02, 0x00};
@@ -51,6 +66,16 @@ TEST(HeaderPattern, PinsTheMaskedBytesOfTheSupportedBuild) {
     // The scan looks first for a byte that is rare in machine code, not for the zeros.
     EXPECT_EQ(ObjectTablePattern.anchor(), 13u);
     EXPECT_EQ(NameTablePattern.anchor(), 12u);
+    // And beside it the neighbour that makes the rarest pair: bytes 12 and 13 of both.
+    EXPECT_EQ(ObjectTablePattern.partner(), 12u);
+    EXPECT_EQ(NameTablePattern.partner(), 13u);
+}
+
+TEST(HeaderPattern, APatternWithOneFixedByteHasNoPartner) {
+    const std::uint8_t values[HeaderPattern::Length] = {0x46};
+    const HeaderPattern one("x???????????????", values);
+    EXPECT_EQ(one.anchor(), 0u);
+    EXPECT_EQ(one.partner(), HeaderPattern::Length);
 }
 
 struct ScanCase {
@@ -60,7 +85,7 @@ struct ScanCase {
     std::optional<std::size_t> expected;
 };
 
-TEST(FindHeader, FindsTheFirstWholeMatchInTheRegion) {
+TEST_P(FindHeader, FindsTheFirstWholeMatchInTheRegion) {
     const ScanCase cases[] = {
         {"at the base", 64, {0}, 0},
         {"ending on the last byte", 64, {48}, 48},
@@ -83,7 +108,7 @@ TEST(FindHeader, FindsTheFirstWholeMatchInTheRegion) {
     }
 }
 
-TEST(FindHeader, TriesTheNextAddressAfterAFailedCandidate) {
+TEST_P(FindHeader, TriesTheNextAddressAfterAFailedCandidate) {
     // The candidate at 10 matches its bytes 0 to 11 (the real header's free bytes 8 and 9 hold
     // "02 00") and fails at byte 12; the real header starts two bytes later, inside it.
     Bytes bytes(64, std::byte{0x00});
@@ -94,7 +119,7 @@ TEST(FindHeader, TriesTheNextAddressAfterAFailedCandidate) {
     EXPECT_EQ(Find(bytes, ObjectTablePattern), 12u);
 }
 
-TEST(FindHeader, FreeBytesMayHoldAnythingPinnedOnesMayNot) {
+TEST_P(FindHeader, FreeBytesMayHoldAnythingPinnedOnesMayNot) {
     struct Change {
         std::size_t byte;
         std::uint8_t value;
@@ -115,7 +140,7 @@ TEST(FindHeader, FreeBytesMayHoldAnythingPinnedOnesMayNot) {
     }
 }
 
-TEST(FindHeader, FindsAHeaderAtEveryOffsetOfASmallRegion) {
+TEST_P(FindHeader, FindsAHeaderAtEveryOffsetOfASmallRegion) {
     for (const HeaderPattern* pattern : {&ObjectTablePattern, &NameTablePattern}) {
         for (std::size_t size = 0; size <= 48; ++size) {
             for (std::size_t offset = 0; offset < 48; ++offset) {
@@ -128,37 +153,77 @@ TEST(FindHeader, FindsAHeaderAtEveryOffsetOfASmallRegion) {
     }
 }
 
-// Random regions full of near misses, and random patterns, against the byte-by-byte algorithm.
-TEST(FindHeader, AgreesWithTheByteByByteAlgorithm) {
+// Random regions full of near misses, and random patterns, against the byte-by-byte algorithm: each
+// pattern alone, and two looked for in one pass. The regions span several vector blocks.
+TEST_P(FindHeader, AgreesWithTheByteByByteAlgorithm) {
     std::mt19937 random(7);
     const std::uint8_t alphabet[] = {0x00, 0x01, 0x02, 0x25, 0x35, 0x46, 0xE5, 0xCC};
     const auto randomByte = [&] { return alphabet[random() % std::size(alphabet)]; };
-    for (int round = 0; round < 3000; ++round) {
+    const auto randomPattern = [&] {
         std::string mask(HeaderPattern::Length, '?');
         std::uint8_t values[HeaderPattern::Length];
-        const bool realPattern = round % 3 != 0;
-        const HeaderPattern* pattern = round % 2 == 0 ? &ObjectTablePattern : &NameTablePattern;
         for (std::size_t i = 0; i < HeaderPattern::Length; ++i) {
-            mask[i] = random() % 3 == 0 ? '?' : 'x';
+            // Now and then only one byte or none is pinned.
+            mask[i] = random() % (random() % 8 == 0 ? 12 : 3) == 0 ? 'x' : '?';
             values[i] = randomByte();
         }
-        const HeaderPattern randomPattern(mask, values);
-        if (!realPattern) {
-            pattern = &randomPattern;
-        }
-        Bytes bytes(random() % 300);
+        return HeaderPattern(mask, values);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const HeaderPattern first = round % 3 == 0 ? randomPattern() : ObjectTablePattern;
+        const HeaderPattern second = round % 5 == 0 ? randomPattern() : NameTablePattern;
+        Bytes bytes(random() % 700);
         for (auto& byte : bytes) {
             byte = std::byte{randomByte()};
         }
         // Headers with one pinned byte off, and now and then a real one.
-        for (int miss = 0; miss < 4 && bytes.size() >= HeaderPattern::Length; ++miss) {
+        for (int miss = 0; miss < 6 && bytes.size() >= HeaderPattern::Length; ++miss) {
             const std::size_t offset = random() % (bytes.size() - HeaderPattern::Length + 1);
-            Plant(bytes, offset, *pattern, randomByte());
+            Plant(bytes, offset, miss % 2 == 0 ? first : second, randomByte());
             if (random() % 4 != 0) {
                 bytes[offset + random() % HeaderPattern::Length] = std::byte{randomByte()};
             }
         }
-        ASSERT_EQ(Find(bytes, *pattern), reference::ByteScan(bytes, *pattern)) << "round " << round;
+        const auto expectedFirst = reference::ByteScan(bytes, first);
+        const auto expectedSecond = reference::ByteScan(bytes, second);
+        ASSERT_EQ(Find(bytes, first), expectedFirst) << "round " << round;
+        const auto both = game::FindHeaders(bytes, first, second, GetParam());
+        ASSERT_EQ(both[0], expectedFirst) << "round " << round;
+        ASSERT_EQ(both[1], expectedSecond) << "round " << round;
+    }
+}
+
+// The vector loads stay inside the region: one that ends right before an unreadable page, or begins
+// right after one, is read to its edge and no further, on every size around the block sizes.
+TEST_P(FindHeader, ReadsNothingOutsideTheRegion) {
+    // Every candidate passes this pattern's pair (its last two bytes) and fails on its first byte, so
+    // the scan tests each one up to the last byte of the region.
+    const std::uint8_t values[HeaderPattern::Length] = {0x00, 0, 0, 0, 0, 0, 0,    0,
+                                                        0,    0, 0, 0, 0, 0, 0x02, 0x02};
+    const HeaderPattern passesEverywhere("x?????????????xx", values);
+    ASSERT_EQ(passesEverywhere.anchor(), 14u);
+    Pages pages(3);
+    pages.protect(0, Access::None);
+    pages.protect(2, Access::None);
+    const std::size_t page = Pages::PageSize();
+    for (std::size_t size = 0; size <= 400; ++size) {
+        std::byte* const low = pages.page(1);
+        std::byte* const high = pages.page(2) - size;
+        std::fill(low, low + page, std::byte{0x02});
+        ASSERT_EQ(Find({high, size}, passesEverywhere), std::nullopt) << "size " << size;
+        ASSERT_EQ(Find({low, size}, passesEverywhere), std::nullopt) << "size " << size;
+        if (size >= HeaderPattern::Length) {
+            PlantPattern(high + size - HeaderPattern::Length, ObjectTablePattern);
+            PlantPattern(low, NameTablePattern);
+        }
+        const std::optional<std::size_t> last =
+            size >= HeaderPattern::Length ? std::optional(size - HeaderPattern::Length) : std::nullopt;
+        const std::optional<std::size_t> first =
+            size >= HeaderPattern::Length ? std::optional(0) : std::nullopt;
+        ASSERT_EQ(Find({high, size}, ObjectTablePattern), last) << "size " << size;
+        ASSERT_EQ(Find({low, size}, NameTablePattern), first) << "size " << size;
+        const auto both = game::FindHeaders({high, size}, ObjectTablePattern, NameTablePattern, GetParam());
+        ASSERT_EQ(both[0], last) << "size " << size;
     }
 }
 
@@ -238,7 +303,7 @@ TEST(MainImage, SpansThisExecutablesCodeAndData) {
         return at >= base && at < base + size;
     };
     EXPECT_TRUE(inside(&GlobalOfThisExecutable));
-    EXPECT_TRUE(inside(reinterpret_cast<const void*>(&Find)));
+    EXPECT_TRUE(inside(reinterpret_cast<const void*>(&Plant)));
     const auto ranges = game::ReadableRanges(base, base + size);
     ASSERT_FALSE(ranges.empty());
     EXPECT_EQ(ranges.front().begin, base);
