@@ -118,6 +118,7 @@ void LiveMatch::reload() {
 void LiveMatch::trimConsole() {
     std::vector<std::string> lines = match_.host().consoleLines();
     match_.host().clearConsole();
+    match_.host().clearRequests();
     match_.world().clearScriptCalls();
     lines.insert(lines.begin(), consoleTail_.begin(), consoleTail_.end());
     const std::size_t keep = std::min(lines.size(), ConsoleTailLines);
