@@ -53,7 +53,8 @@ void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) 
             continue;
         }
         inputs.console.log(pickup.GetPickupName().ToString());
-        // Asked of the host again rather than reused: each entry makes the host calls it always made.
+        // Asked of the host a second time rather than kept from the line above: the host sees the same
+        // calls per entry as from every earlier release.
         const bool drawn = pickup.GetPickupName().ToString() == item;
         game::Write<float>(entry + game::PoolEntryWeight, drawn ? DrawnWeight : OtherWeight);
     }
