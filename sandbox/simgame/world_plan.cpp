@@ -202,9 +202,9 @@ void PlanGeneratedRest(Plan& plan, const Core& core, std::int32_t level, const S
 
 // --- the plan -------------------------------------------------------------------------------------
 
-Plan::Plan() {
-    nameIndex_.reserve(1 << 17);
-    nodes.reserve(1 << 18);
+Plan::Plan(std::size_t nodeCount, std::size_t nameCount) {
+    nameIndex_.reserve(nameCount);
+    nodes.reserve(nodeCount);
 }
 
 std::int32_t Plan::name(const std::string& text) {
@@ -262,7 +262,10 @@ std::vector<std::int32_t> Plan::tableOrder(std::int32_t first) const {
 
 WorldPlan PlanWorld(const WorldOptions& options, std::mt19937& random) {
     const Shape& shape = options.size == WorldSize::Small ? SmallShape : FullShape;
-    WorldPlan world;
+    // Classes come with a default object each; the names are fewer than the nodes.
+    const std::size_t nodes = shape.packages + 2 * shape.classes + shape.states + shape.functions +
+                              shape.properties + shape.instances + 100;
+    WorldPlan world{.plan = Plan(nodes, nodes * 3 / 4)};
     world.plan.name(options.build == GameBuild::WrongFirstName ? "Nonesuch" : "None");
     const Core core = PlanCore(world.plan, options.build, shape);
     world.first = core.first;

@@ -19,7 +19,8 @@ namespace sandbox::plan {
 
 class Plan {
 public:
-    Plan();
+    // Room for about as many nodes and names as the world will have.
+    Plan(std::size_t nodes, std::size_t names);
 
     struct Node {
         std::int32_t name;
