@@ -1,8 +1,10 @@
 // Writes the seed corpus of the fuzz targets: make_fuzz_seeds <corpus folder>, which holds one
 // folder per target (fuzz/corpus in the repository).
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,10 +20,24 @@ using Bytes = std::vector<std::uint8_t>;
 using fuzzing::Name;
 using fuzzing::WorldPlan;
 
+// A seed that cannot be written ends the program: a corpus with holes would pass unnoticed.
+struct WriteFailure {
+    std::string message;
+};
+
 void Save(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw WriteFailure{"cannot make " + folder.string() + ": " + error.message()};
+    }
+    const auto path = folder / name;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (file.fail()) {
+        throw WriteFailure{"cannot write " + path.string() + ": " + std::strerror(errno)};
+    }
 }
 
 // --- the scanner ------------------------------------------------------------------------------------
@@ -129,7 +145,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path corpus = argv[1];
-    ScannerSeeds(corpus / "scanner_fuzz");
-    NamesSeeds(corpus / "names_fuzz");
+    try {
+        ScannerSeeds(corpus / "scanner_fuzz");
+        NamesSeeds(corpus / "names_fuzz");
+    } catch (const WriteFailure& failure) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], failure.message.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -92,6 +92,8 @@ std::int32_t NameIndexOf(std::uintptr_t object) {
 
 struct DamageCase {
     const char* name;
+    // Listed by CTest under its name, not as a dump of its bytes.
+    friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
     std::function<void(World&, Damage&)> damage;
     bool refillFound;
 };

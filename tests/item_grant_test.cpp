@@ -34,6 +34,8 @@ constexpr auto Server = sandbox::Request::Kind::GetGameEventAsServer;
 
 struct StopCase {
     const char* name;
+    // Listed by CTest under its name, not as a dump of its bytes.
+    friend void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
     std::function<void(sandbox::Match&)> arrange;
     // The grant event as the game raises it.
     std::function<void(sandbox::Match&)> fire;
@@ -181,6 +183,8 @@ TEST_F(ItemGrant, EveryEntryOfTheDrawnItemKeepsAChance) {
 
 struct EmptyPoolCase {
     const char* name;
+    // Listed by CTest under its name, not as a dump of its bytes.
+    friend void PrintTo(const EmptyPoolCase& c, std::ostream* out) { *out << c.name; }
     std::function<void(World&)> empty;
 };
 

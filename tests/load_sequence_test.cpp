@@ -19,6 +19,8 @@ constexpr const char* ErrorLine = "(onLoad) Error: RLSDK classes are wrong, plea
 
 struct LoadCase {
     const char* name;
+    // Listed by CTest under its name, not as a dump of its bytes.
+    friend void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
     GameBuild build;
     std::vector<std::string> console;
     TableStatus outcome;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,14 +27,25 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-ProgramRun RunSandbox(const std::string& arguments) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("brawlmix-sandbox-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+// A folder of the test's own, made empty.
+std::filesystem::path TestFolder(const std::string& use) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "-" + test->name() + "-" + use;
+    std::replace(name.begin(), name.end(), '/', '-');
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("brawlmix-sandbox-test-" +
+                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name);
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Standard output goes to `out` when it is given (and reads back empty).
+ProgramRun RunSandbox(const std::string& arguments, const std::string& out = "") {
+    const auto dir = TestFolder("run");
     const std::string command = std::string("\"") + BRAWLMIX_SANDBOX_PATH + "\" " + arguments + " >\"" +
-                                (dir / "out").string() + "\" 2>\"" + (dir / "err").string() + "\"";
+                                (out.empty() ? (dir / "out").string() : out) + "\" 2>\"" +
+                                (dir / "err").string() + "\"";
     const int status = testing_support::RunCommand(command);
     ProgramRun run{status, ReadFile(dir / "out"), ReadFile(dir / "err")};
     std::filesystem::remove_all(dir);
@@ -43,6 +55,14 @@ ProgramRun RunSandbox(const std::string& arguments) {
 const char* const Items[] = {"BallSpring", "CarSpring",     "BallMagnet",  "EnemySwapper",
                              "BallVelcro", "GrapplingHook", "Powerhitter", "BallLasso",
                              "BallFreeze", "EnemyBooster",  "Tornado"};
+
+std::string AllItems() {
+    std::string list;
+    for (const char* item : Items) {
+        list += (list.empty() ? "[\"" : ", \"") + std::string(item) + "\"";
+    }
+    return list + "]";
+}
 
 // Every item and "nothing" for both teams, and the grants of each team add up.
 void ExpectCompleteCounts(const nlohmann::json& received, int grants) {
@@ -68,6 +88,17 @@ TEST(SandboxProgram, AMatchHandsOutOnlyTheEnabledItems) {
     // Eleven pickup names per grant, 400 grants per team.
     EXPECT_EQ(report.at("grant_console_lines"), 2 * 400 * 11);
     ExpectCompleteCounts(report.at("received"), 400);
+    EXPECT_EQ(report.at("enabled"),
+              nlohmann::json::parse(R"({"blue": ["BallFreeze", "Tornado"], "orange": )" + AllItems() + "}"));
+    EXPECT_EQ(report.at("grants"), 400);
+    EXPECT_EQ(report.at("game"), "supported");
+    EXPECT_EQ(report.at("online"), false);
+    EXPECT_EQ(report.at("reload"), false);
+    ASSERT_EQ(report.at("items").size(), std::size(Items));
+    EXPECT_EQ(report["items"][0], nlohmann::json::parse(R"({"name": "BallSpring", "display": "Haymaker"})"));
+    EXPECT_EQ(report["items"][6],
+              nlohmann::json::parse(R"({"name": "Powerhitter", "display": "Power Hitter"})"));
+    EXPECT_EQ(report["items"][10], nlohmann::json::parse(R"({"name": "Tornado", "display": "Tornado"})"));
     const auto& blue = report["received"]["blue"];
     EXPECT_EQ(blue["BallFreeze"].get<int>() + blue["Tornado"].get<int>(), 400);
     EXPECT_GT(blue["BallFreeze"].get<int>(), 0);
@@ -85,6 +116,9 @@ TEST(SandboxProgram, WithoutTheNameTableTheGameDrawsUnchanged) {
         report.at("load_console"),
         nlohmann::json::array({"(onLoad) Error: RLSDK classes are wrong, please contact Quentor", "0, 1"}));
     EXPECT_EQ(report.at("grant_console_lines"), 0);
+    // No variables to hold the choices: nothing is enabled, whatever was asked for.
+    EXPECT_EQ(report.at("enabled"), nlohmann::json::parse(R"({"blue": [], "orange": []})"));
+    EXPECT_EQ(report.at("game"), "no-name-table");
     ExpectCompleteCounts(report.at("received"), 300);
     // The game's own weights give every item a chance, whatever was asked for.
     for (const char* item : Items) {
@@ -98,6 +132,40 @@ TEST(SandboxProgram, AReloadKeepsTheChoices) {
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["received"]["blue"]["Tornado"], 50);
     EXPECT_EQ(report["received"]["orange"]["nothing"], 50);
+    EXPECT_EQ(report.at("enabled"), nlohmann::json::parse(R"({"blue": ["Tornado"], "orange": []})"));
+    EXPECT_EQ(report.at("reload"), true);
+}
+
+TEST(SandboxProgram, TakesEitherNameOfAnItemInAnyCase) {
+    for (const char* spelling :
+         {"--blue BallFreeze,GrapplingHook,Powerhitter", "--blue \"freezer,grappling hook,Power Hitter\"",
+          "--blue \" POWERHITTER , Grappling Hook,ballfreeze\"",
+          "--blue=\"Freezer,grapplinghook,power hitter\""}) {
+        SCOPED_TRACE(spelling);
+        const ProgramRun run = RunSandbox(std::string(spelling) + " --orange NONE --grants 0 --json");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out).at("enabled"),
+                  nlohmann::json::parse(
+                      R"({"blue": ["GrapplingHook", "Powerhitter", "BallFreeze"], "orange": []})"));
+    }
+}
+
+// The game's own draw: the plugin leaves another build's pool alone.
+TEST(SandboxProgram, TheGamesOwnDrawRepeatsOnlyWithASeed) {
+    const auto received = [](const std::string& seed) {
+        const ProgramRun run = RunSandbox("--game other-build --grants 200 --json" + seed);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out).at("received");
+    };
+    EXPECT_EQ(received(" --seed 7"), received(" --seed=7"));
+    EXPECT_NE(received(""), received(""));
+}
+
+TEST(SandboxProgram, ShowsNoProgressBarWhenStandardErrorIsAFile) {
+    // Long enough for the bar, which waits a second, on the slowest build.
+    const ProgramRun run = RunSandbox("--grants 500000 --orange none");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(SandboxProgram, PrintsItsTablesByDefault) {
@@ -109,17 +177,23 @@ TEST(SandboxProgram, PrintsItsTablesByDefault) {
 }
 
 TEST(SandboxProgram, SavesTheSettingsPageAsAPicture) {
-    if (!sandbox::BuildRendersFrames()) {
-        GTEST_SKIP() << "this build's stand-in host renders no pictures";
-    }
-    const auto png = std::filesystem::temp_directory_path() / "brawlmix-sandbox-test-settings.png";
-    std::filesystem::remove(png);
+    const auto png = TestFolder("files") / "settings.png";
     const ProgramRun run = RunSandbox("--grants 0 --blue Tornado --settings-png \"" + png.string() + "\"");
+    if (!sandbox::BuildRendersFrames()) {
+        // Refused at once, and --help says so.
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--settings-png: pictures are not available in this build"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(png));
+        EXPECT_NE(RunSandbox("--help").out.find("(refused here: pictures are not available"),
+                  std::string::npos);
+        return;
+    }
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string bytes = ReadFile(png);
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
-    std::filesystem::remove(png);
+    std::filesystem::remove_all(png.parent_path());
 }
 
 TEST(SandboxProgram, SaysWhenItsBuildHasNoWindow) {
@@ -134,8 +208,10 @@ TEST(SandboxProgram, SaysWhenItsBuildHasNoWindow) {
 }
 
 struct BadInput {
+    const char* name;
     const char* arguments;
     const char* message;
+    friend void PrintTo(const BadInput& input, std::ostream* out) { *out << input.arguments; }
 };
 
 class SandboxProgramRefuses : public ::testing::TestWithParam<BadInput> {};
@@ -149,17 +225,98 @@ TEST_P(SandboxProgramRefuses, WithStatusTwoAndAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, SandboxProgramRefuses,
-    ::testing::Values(BadInput{"--blue BallFreeze,Haymaker",
-                               "unknown item \"Haymaker\"; the items are BallSpring,"},
-                      BadInput{"--orange Tornado,", "unknown item \"\""},
-                      BadInput{"--grants 10000001", "--grants takes a whole number from 0 to 10000000"},
-                      BadInput{"--grants -1", "--grants takes a whole number"},
-                      BadInput{"--grants many", "--grants takes a whole number"},
-                      BadInput{"--game unsupported", "unknown build \"unsupported\""},
-                      BadInput{"--blue", "--blue needs a value"},
-                      BadInput{"--fast", "unknown option \"--fast\""},
-                      BadInput{"--window --grants 5", "--window plays until it is closed"},
-                      BadInput{"--json --window", "--window plays until it is closed"},
-                      BadInput{"--journal out.txt", "--journal goes with --window"}));
+    ::testing::Values(
+        BadInput{"UnknownItem", "--blue BallFreeze,Hammer",
+                 "--blue: unknown item \"Hammer\"; give all, none or items by either name, in any case: "
+                 "Haymaker (BallSpring), The Boot (CarSpring),"},
+        BadInput{"TrailingComma", "--orange Tornado,", "--orange: an empty item name in \"Tornado,\""},
+        BadInput{"EmptyItem", "--blue BallFreeze,,Tornado", "an empty item name in \"BallFreeze,,Tornado\""},
+        BadInput{"EmptyList", "--blue \"\"", "--blue: the list is empty"},
+        BadInput{"TooManyGrants", "--grants 10000001", "--grants takes a whole number from 0 to 10000000"},
+        BadInput{"NegativeGrants", "--grants -1", "--grants takes a whole number"},
+        BadInput{"GrantsNotANumber", "--grants many", "--grants takes a whole number"},
+        BadInput{"SeedOutOfRange", "--seed 4294967296", "--seed takes a whole number from 0 to 4294967295"},
+        BadInput{"UnknownGameBuild", "--game unsupported",
+                 "unknown build \"unsupported\"; the builds are supported, other-build,"},
+        BadInput{"MissingValue", "--blue", "--blue needs a value"},
+        BadInput{"PictureSwallowsAnOption", "--settings-png --json", "--settings-png needs a value"},
+        BadInput{"ModuleSwallowsAnOption", "--module --json", "--module needs a value"},
+        BadInput{"ValueIsAnOption", "--grants -h", "--grants needs a value"},
+        BadInput{"RepeatedOption", "--blue Tornado --grants 5 --blue BallFreeze",
+                 "--blue is given more than once"},
+        BadInput{"RepeatedSwitch", "--json --json", "--json is given more than once"},
+        BadInput{"SwitchWithValue", "--json=yes", "--json takes no value"},
+        BadInput{"UnknownOption", "--fast", "unknown option \"--fast\"; see --help"},
+        BadInput{"OptionInAnotherCase", "--Blue Tornado", "unknown option \"--Blue\""},
+        BadInput{"StrayArgument", "Tornado", "unexpected argument \"Tornado\""},
+        BadInput{"EmptyModulePath", "--module \"\"", "--module: the path is empty"},
+        BadInput{"EmptyModulePathAfterEquals", "--module=", "--module: the path is empty"},
+        // Not on the library path: a name without a folder is a file in the current folder.
+        BadInput{"ModuleNotInTheLibraryPath", "--module no-such-module", "no-such-module"},
+        BadInput{"LibraryWithoutExports", "--module \"" BRAWLMIX_PLUGINSDK_PATH "\"",
+                 "not a plugin of this host"},
+        BadInput{"ProgramAsModule", "--module \"" BRAWLMIX_SANDBOX_PATH "\"", "--module: "},
+        BadInput{"WindowWithGrants", "--window --grants 5", "--window plays until it is closed"},
+        BadInput{"WindowWithJson", "--json --window", "--window plays until it is closed"},
+        BadInput{"JournalWithoutWindow", "--journal out.txt", "--journal goes with --window"},
+        BadInput{"JournalInAMissingFolder", "--window --journal no-such-folder/journal.txt",
+                 "--journal \"no-such-folder/journal.txt\": No such file or directory"}),
+    [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
+
+TEST(SandboxProgram, LooksForAModuleWithoutAFolderInTheCurrentFolderOnly) {
+    const ProgramRun run = RunSandbox(std::string("--module ") + testing_support::SystemLibraryName());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot load"), std::string::npos) << run.err;
+}
+
+TEST(SandboxProgram, RefusesAFileThatIsNoModule) {
+    const auto text = TestFolder("files") / "notes.txt";
+    std::ofstream(text) << "not a module\n";
+    const ProgramRun run = RunSandbox("--module \"" + text.string() + "\"");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find("cannot load " + text.string() + ": "), std::string::npos) << run.err;
+    std::filesystem::remove_all(text.parent_path());
+}
+
+TEST(SandboxProgram, RefusesAPicturePathItCannotWriteBeforeTheMatch) {
+    const auto dir = TestFolder("files");
+    struct Place {
+        std::string path;
+        const char* reason;
+    };
+    // A match of ten million grants would take a while: the refusal comes first.
+    for (const Place& place : {Place{dir.string(), "Is a directory"},
+                               Place{(dir / "missing" / "page.png").string(), "No such file or directory"},
+                               Place{"", "the path is empty"}}) {
+        SCOPED_TRACE(place.path);
+        const ProgramRun run = RunSandbox("--grants 10000000 --settings-png \"" + place.path + "\"");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_NE(run.err.find(sandbox::BuildRendersFrames() ? place.reason : "pictures are not available"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SandboxProgram, ReportsAFailedWrite) {
+    const char* full = testing_support::FullDevice();
+    if (full == nullptr) {
+        GTEST_SKIP() << "this system has no device that is always full";
+    }
+    const ProgramRun report = RunSandbox("--grants 10", full);
+    EXPECT_EQ(report.status, 1);
+    EXPECT_NE(report.err.find("cannot write to standard output: No space left on device"), std::string::npos)
+        << report.err;
+    if (sandbox::BuildRendersFrames()) {
+        const ProgramRun picture = RunSandbox("--grants 10 --settings-png " + std::string(full));
+        EXPECT_EQ(picture.status, 1);
+        EXPECT_TRUE(picture.out.empty());
+        EXPECT_NE(picture.err.find("cannot write /dev/full: No space left on device"), std::string::npos)
+            << picture.err;
+    }
+}
 
 }  // namespace

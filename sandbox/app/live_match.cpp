@@ -16,10 +16,19 @@ const char* SideName(TeamSide side) {
 
 }  // namespace
 
+MatchOptions MatchOptionsFor(const SandboxOptions& options) {
+    WorldOptions world;
+    world.build = options.build;
+    if (options.seed) {
+        world.grantSeed = *options.seed;
+    }
+    return {options.modulePath, world, options.online};
+}
+
 bool LoadWithChoices(Match& match, const SandboxOptions& options) {
     if (!match.load()) {
         for (const auto& line : match.host().consoleLines()) {
-            std::fprintf(stderr, "brawlmix-sandbox: %s\n", line.c_str());
+            std::fprintf(stderr, "brawlmix-sandbox: --module: %s\n", line.c_str());
         }
         return false;
     }
@@ -34,10 +43,7 @@ bool LoadWithChoices(Match& match, const SandboxOptions& options) {
 }
 
 LiveMatch::LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, std::FILE* journal)
-    : options_(options),
-      catalogue_(catalogue),
-      journal_(journal),
-      match_({options.modulePath, WorldOptions{options.build}, options.online}) {}
+    : options_(options), catalogue_(catalogue), journal_(journal), match_(MatchOptionsFor(options)) {}
 
 bool LiveMatch::start() {
     if (!LoadWithChoices(match_, options_)) {

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "selection/item_catalogue.hpp"
 #include "sandbox/app/options.hpp"
 #include "sandbox/app/report.hpp"
 #include "sandbox/match/match.hpp"
+#include "selection/item_catalogue.hpp"
 
 namespace sandbox {
+
+// The match the options ask for: the module, the game build and the seed of the game's own draw.
+MatchOptions MatchOptionsFor(const SandboxOptions& options);
 
 // Loads the module and switches on the items the options name, one variable at a time as the settings
 // page would; false (the host's console lines on standard error) when the host cannot load it.

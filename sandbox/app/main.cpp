@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sandbox/app/live_match.hpp"
 #include "sandbox/app/options.hpp"
+#include "sandbox/app/output_file.hpp"
 #include "sandbox/app/report.hpp"
 #include "sandbox/app/terminal.hpp"
 #include "sandbox/app/window.hpp"
@@ -23,7 +28,8 @@ namespace {
 
 using namespace sandbox;
 
-// A progress bar on stderr, shown only once a run has taken longer than a second.
+// A progress bar on stderr, shown only to a person watching (a terminal), once a run has taken longer
+// than a second.
 class Progress {
 public:
     Progress(std::uint64_t total, bool allowed) : total_(total), allowed_(allowed) {}
@@ -57,10 +63,48 @@ private:
     Clock::time_point last_ = start_;
 };
 
-int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
-    Match match({options.modulePath, WorldOptions{options.build}, options.online});
-    if (!LoadWithChoices(match, options)) {
+// Standard output may be a full disk or a closed pipe: that is a failure, not a report.
+int Print(const std::string& text) {
+    if (const auto reason = WriteStandardOutput(text)) {
+        std::fprintf(stderr, "brawlmix-sandbox: cannot write to standard output: %s\n", reason->c_str());
         return 1;
+    }
+    return 0;
+}
+
+// A module name without a folder is a file in the caller's folder, as any file argument is; the
+// loader would search its library path for it.
+std::string ModuleInCallersFolder(const std::string& path) {
+    if (path.find_first_of("/\\") != std::string::npos) {
+        return path;
+    }
+    std::error_code error;
+    const auto folder = std::filesystem::current_path(error);
+    return error ? path : (folder / path).string();
+}
+
+// The files the program will write, checked before a match that may run for minutes; false (with
+// the system's reason on standard error) when one cannot be written.
+bool OutputFilesWritable(const SandboxOptions& options) {
+    const std::pair<const char*, const std::optional<std::string>*> files[] = {
+        {"--settings-png", &options.settingsPng}, {"--journal", &options.journal}};
+    for (const auto& [option, path] : files) {
+        // "-": the journal on standard output.
+        if (*path && **path != "-") {
+            if (const auto reason = WhyNotWritable(**path)) {
+                std::fprintf(stderr, "brawlmix-sandbox: %s \"%s\": %s\n", option, (*path)->c_str(),
+                             reason->c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
+    Match match(MatchOptionsFor(options));
+    if (!LoadWithChoices(match, options)) {
+        return 2;
     }
     if (options.reload) {
         match.unload();
@@ -70,8 +114,12 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     MatchReport report;
     report.load = TableStatusName(match.loadOutcome());
     report.loadConsole = match.loadConsole();
+    for (ItemIndex item = 0; item < ItemCount; ++item) {
+        report.blue.enabled[static_cast<std::size_t>(item)] = match.itemEnabled(TeamSide::Blue, item);
+        report.orange.enabled[static_cast<std::size_t>(item)] = match.itemEnabled(TeamSide::Orange, item);
+    }
     match.host().clearConsole();
-    Progress progress(options.grantsPerTeam, !options.json || StandardErrorIsTerminal());
+    Progress progress(options.grantsPerTeam, StandardErrorIsTerminal());
     for (std::uint64_t grant = 0; grant < options.grantsPerTeam; ++grant) {
         CountGrant(report.blue, match.grant(0), catalogue);
         CountGrant(report.orange, match.grant(1), catalogue);
@@ -86,30 +134,42 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     }
     report.grantConsoleLines += match.host().consoleLineCount();
 
-    if (options.settingsPng && !RenderSettingsPagePng(match.host(), *options.settingsPng, 720, 300)) {
-        std::fprintf(stderr, "brawlmix-sandbox: cannot write %s\n", options.settingsPng->c_str());
-        return 1;
+    if (options.settingsPng) {
+        const auto png = SettingsPagePng(match.host(), 720, 300);
+        const auto reason =
+            png ? WriteWholeFile(*options.settingsPng,
+                                 std::string_view(reinterpret_cast<const char*>(png->data()), png->size()))
+                : std::optional<std::string>("the settings page could not be rendered");
+        if (reason) {
+            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", options.settingsPng->c_str(),
+                         reason->c_str());
+            return 1;
+        }
     }
-    const std::string output =
-        options.json ? ReportJson(report, catalogue) : ReportTables(report, options, catalogue);
-    std::fputs(output.c_str(), stdout);
-    return 0;
+    return Print(options.json ? ReportJson(report, options, catalogue)
+                              : ReportTables(report, options, catalogue));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const ItemCatalogue catalogue;
-    const auto parsed =
-        ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), catalogue, BRAWLMIX_DEFAULT_MODULE);
+    const ProgramFacts facts{BRAWLMIX_DEFAULT_MODULE, BuildRendersFrames()};
+    const auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), catalogue, facts);
     if (std::holds_alternative<ShowHelp>(parsed)) {
-        std::fputs(Usage(catalogue).c_str(), stdout);
-        return 0;
+        return Print(Usage(catalogue, facts));
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::fprintf(stderr, "brawlmix-sandbox: %s\n", error->message.c_str());
         return 2;
     }
-    const auto& options = std::get<SandboxOptions>(parsed);
+    SandboxOptions options = std::get<SandboxOptions>(parsed);
+    if (!OutputFilesWritable(options)) {
+        return 2;
+    }
+    options.modulePath = ModuleInCallersFolder(options.modulePath);
+    if (!options.seed) {
+        options.seed = std::random_device()();
+    }
     return options.window ? RunWindow(options, catalogue) : Run(options, catalogue);
 }

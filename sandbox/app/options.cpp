@@ -2,188 +2,315 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <limits>
+#include <set>
 #include <utility>
 
 namespace sandbox {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, GameBuild>, 6> GameBuilds = {{
-    {"supported", GameBuild::Supported},
-    {"other-build", GameBuild::OtherBuild},
-    {"no-object-table", GameBuild::NoObjectTable},
-    {"no-name-table", GameBuild::NoNameTable},
-    {"wrong-first-object", GameBuild::WrongFirstObject},
-    {"wrong-first-name", GameBuild::WrongFirstName},
+struct NamedGameBuild {
+    const char* name;
+    GameBuild build;
+    const char* meaning;
+};
+
+constexpr std::array<NamedGameBuild, 6> GameBuilds = {{
+    {"supported", GameBuild::Supported, "the supported game build: tables found and verified"},
+    {"other-build", GameBuild::OtherBuild, "another game build, as after a game update: neither table found"},
+    {"no-object-table", GameBuild::NoObjectTable, "the object table is not found"},
+    {"no-name-table", GameBuild::NoNameTable, "the name table is not found"},
+    {"wrong-first-object", GameBuild::WrongFirstObject, "tables found, but not the expected first object"},
+    {"wrong-first-name", GameBuild::WrongFirstName, "tables found, but not the expected first name"},
 }};
 
-std::string ValidItemNames(const ItemCatalogue& catalogue) {
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "Haymaker (BallSpring), The Boot (CarSpring), ..."
+std::string ItemNamesInLine(const ItemCatalogue& catalogue) {
     std::string names;
-    for (const auto& name : catalogue.internalNames) {
-        names += (names.empty() ? "" : ", ") + name;
+    for (std::size_t item = 0; item < catalogue.internalNames.size(); ++item) {
+        names += (names.empty() ? "" : ", ") + catalogue.displayNames[item] + " (" +
+                 catalogue.internalNames[item] + ")";
     }
     return names;
 }
 
+// Either name of an item, in any letter case.
 std::optional<ItemIndex> ItemByName(const ItemCatalogue& catalogue, const std::string& name) {
-    const auto found = std::find(catalogue.internalNames.begin(), catalogue.internalNames.end(), name);
-    if (found == catalogue.internalNames.end()) {
-        return std::nullopt;
+    const std::string wanted = Lower(name);
+    for (std::size_t item = 0; item < catalogue.internalNames.size(); ++item) {
+        if (wanted == Lower(catalogue.internalNames[item]) || wanted == Lower(catalogue.displayNames[item])) {
+            return static_cast<ItemIndex>(item);
+        }
     }
-    return static_cast<ItemIndex>(found - catalogue.internalNames.begin());
+    return std::nullopt;
 }
 
-// "all", "none", or internal names separated by commas.
-std::variant<std::vector<ItemIndex>, UsageError> ParseItemList(const ItemCatalogue& catalogue,
-                                                               const std::string& option,
-                                                               const std::string& text) {
-    std::vector<ItemIndex> items;
-    if (text == "all") {
+using OptionError = std::optional<std::string>;
+
+// "all", "none", or item names separated by commas, spaces around them ignored.
+OptionError ParseItemList(std::vector<ItemIndex>& items, const std::string& option, const std::string& text,
+                          const ItemCatalogue& catalogue) {
+    items.clear();
+    const std::string whole = Lower(Trimmed(text));
+    if (whole.empty()) {
+        return option + ": the list is empty; give item names, all or none";
+    }
+    if (whole == "all") {
         for (ItemIndex item = 0; item < ItemCount; ++item) {
             items.push_back(item);
         }
-        return items;
+        return std::nullopt;
     }
-    if (text == "none") {
-        return items;
+    if (whole == "none") {
+        return std::nullopt;
     }
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string name = text.substr(start, comma - start);
+        const std::string name = Trimmed(text.substr(start, comma - start));
+        if (name.empty()) {
+            return option + ": an empty item name in \"" + text + "\"";
+        }
         const auto item = ItemByName(catalogue, name);
         if (!item) {
-            return UsageError{option + ": unknown item \"" + name + "\"; the items are " +
-                              ValidItemNames(catalogue) + " (or all, or none)"};
+            return option + ": unknown item \"" + name +
+                   "\"; give all, none or items by either name, in any case: " + ItemNamesInLine(catalogue);
         }
         items.push_back(*item);
         start = comma + 1;
     }
-    return items;
+    return std::nullopt;
 }
 
-std::optional<std::uint64_t> ParseCount(const std::string& text) {
-    std::uint64_t value = 0;
+template <typename Number>
+OptionError ParseNumber(Number& number, const std::string& option, const std::string& text, Number max) {
+    Number value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max) {
+        return option + " takes a whole number from 0 to " + std::to_string(max) + ", not \"" + text + "\"";
     }
-    return value;
+    number = value;
+    return std::nullopt;
 }
+
+// One row per option: the parser, --help and the check for repeats all read this table.
+struct OptionSpec {
+    const char* name;
+    const char* valueName;  // null for a switch
+    const char* help;
+    OptionError (*apply)(SandboxOptions& options, const std::string& value, const ItemCatalogue& catalogue);
+    bool needsRenderer = false;
+};
+
+const std::array<OptionSpec, 12> Options = {{
+    {"--blue", "LIST", "items enabled for blue: item names separated by commas, all or none (default all)",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue& catalogue) {
+         return ParseItemList(options.blue, "--blue", value, catalogue);
+     }},
+    {"--orange", "LIST", "the same for orange (default all)",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue& catalogue) {
+         return ParseItemList(options.orange, "--orange", value, catalogue);
+     }},
+    {"--grants", "N", "grants per team, 0 to 10000000 (default 1000)",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) {
+         return ParseNumber(options.grantsPerTeam, "--grants", value, MaxGrantsPerTeam);
+     }},
+    {"--game", "BUILD", "the game the module meets (default supported; the builds are below)",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+         for (const NamedGameBuild& named : GameBuilds) {
+             if (Lower(value) == named.name) {
+                 options.build = named.build;
+                 return std::nullopt;
+             }
+         }
+         std::string names;
+         for (const NamedGameBuild& named : GameBuilds) {
+             names += (names.empty() ? "" : ", ") + std::string(named.name);
+         }
+         return "--game: unknown build \"" + value + "\"; the builds are " + names;
+     }},
+    {"--online", nullptr, "the match is online (the module leaves it alone)",
+     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+         options.online = true;
+         return std::nullopt;
+     }},
+    {"--reload", nullptr, "unload and load the module again after setting the items",
+     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+         options.reload = true;
+         return std::nullopt;
+     }},
+    {"--seed", "N", "seed of the game's own draw, 0 to 4294967295 (default: a random one)",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) {
+         std::uint32_t seed = 0;
+         auto error = ParseNumber(seed, "--seed", value, std::numeric_limits<std::uint32_t>::max());
+         options.seed = seed;
+         return error;
+     }},
+    {"--settings-png", "FILE", "also save the settings page as a PNG",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+         options.settingsPng = value;
+         return std::nullopt;
+     },
+     true},
+    {"--json", nullptr, "print one JSON object instead of the tables",
+     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+         options.json = true;
+         return std::nullopt;
+     }},
+    {"--window", nullptr,
+     "open a window with the host's settings window and the match playing\n"
+     "live; the items, --game, --online and --seed set how it starts",
+     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+         options.window = true;
+         return std::nullopt;
+     }},
+    {"--journal", "FILE",
+     "with --window: write what the host sees to FILE (- for standard\n"
+     "output), a line for each changed variable and each grant",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+         options.journal = value;
+         return std::nullopt;
+     }},
+    {"--module", "PATH", "the module to load (default below)",
+     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+         if (value.empty()) {
+             return "--module: the path is empty";
+         }
+         options.modulePath = value;
+         return std::nullopt;
+     }},
+}};
+
+const OptionSpec* FindOption(const std::string& name) {
+    const auto found = std::find_if(Options.begin(), Options.end(),
+                                    [&](const OptionSpec& spec) { return name == spec.name; });
+    return found == Options.end() ? nullptr : &*found;
+}
+
+// Never taken as the value of the option before it; "-1" is, so that --grants can say what it takes.
+bool LooksLikeOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-' &&
+           std::isdigit(static_cast<unsigned char>(argument[1])) == 0;
+}
+
+constexpr const char* NoPictures = "pictures are not available in this build, which has no renderer";
 
 }  // namespace
 
 const char* GameBuildName(GameBuild build) {
-    for (const auto& [name, named] : GameBuilds) {
-        if (named == build) {
-            return name;
+    for (const NamedGameBuild& named : GameBuilds) {
+        if (named.build == build) {
+            return named.name;
         }
     }
     return "supported";
 }
 
-std::string Usage(const ItemCatalogue& catalogue) {
-    std::string builds;
-    for (const auto& [name, build] : GameBuilds) {
-        builds += (builds.empty() ? "" : ", ") + std::string(name);
+std::string Usage(const ItemCatalogue& catalogue, const ProgramFacts& facts) {
+    // Help texts with several lines go on under their first.
+    const auto row = [](std::string left, const std::string& right) {
+        left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
+        std::string lines = "  " + left;
+        for (const char c : right) {
+            lines += c == '\n' ? "\n" + std::string(26, ' ') : std::string(1, c);
+        }
+        return lines + "\n";
+    };
+    std::string text =
+        "usage: brawlmix-sandbox [options]\n"
+        "Plays a local match around the built Brawl Mix module, as the host and the game would, and shows\n"
+        "which items the cars of each team received.\n"
+        "\n"
+        "Options (--opt value or --opt=value, each at most once):\n";
+    for (const OptionSpec& spec : Options) {
+        text += row(std::string(spec.name) + (spec.valueName ? std::string(" ") + spec.valueName : ""),
+                    spec.help);
+        if (spec.needsRenderer && !facts.rendersPictures) {
+            text += row("", std::string("(refused here: ") + NoPictures + ")");
+        }
     }
-    return "usage: brawlmix-sandbox [options]\n"
-           "Plays a local match around the built Brawl Mix module, as the host and the game would, and "
-           "shows\n"
-           "which items the cars of each team received.\n"
-           "\n"
-           "  --blue LIST           items enabled for blue: internal names separated by commas, all or none\n"
-           "                        (default all)\n"
-           "  --orange LIST         the same for orange (default all)\n"
-           "  --grants N            grants per team, 0 to 10000000 (default 1000)\n"
-           "  --game BUILD          the game build: " +
-           builds +
-           "\n"
-           "                        (default supported)\n"
-           "  --online              the match is online\n"
-           "  --reload              unload and load the module again after setting the items\n"
-           "  --settings-png FILE   also save the settings page as a PNG\n"
-           "  --json                print one JSON object instead of the tables\n"
-           "  --window              open a window with the host's settings window and the match playing\n"
-           "                        live; the items, --game and --online set how it starts\n"
-           "  --journal FILE        with --window: write what the host sees to FILE (- for standard\n"
-           "                        output), a line for each changed variable and each grant\n"
-           "  --module PATH         the module to load (default: the one built beside this program)\n"
-           "  --help                this text\n"
-           "\n"
-           "Items: " +
-           ValidItemNames(catalogue) + "\n";
+    text += row("-h, --help", "this text");
+    text += "\nThe default module: " + facts.defaultModulePath + "\n\nGame builds (--game):\n";
+    for (const NamedGameBuild& named : GameBuilds) {
+        text += row(named.name, named.meaning);
+    }
+    text += "\nItems (--blue, --orange), either name in any case:\n";
+    for (std::size_t item = 0; item < catalogue.internalNames.size(); ++item) {
+        text += row(catalogue.displayNames[item], catalogue.internalNames[item]);
+    }
+    text +=
+        "\nExit status: 0 the match was played and reported, 1 a file or the report could not be written,\n"
+        "2 the command line or the module was refused.\n";
+    return text;
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ItemCatalogue& catalogue,
-                                   std::string defaultModulePath) {
+                                   const ProgramFacts& facts) {
     SandboxOptions options;
-    options.modulePath = std::move(defaultModulePath);
+    options.modulePath = facts.defaultModulePath;
     for (ItemIndex item = 0; item < ItemCount; ++item) {
         options.blue.push_back(item);
         options.orange.push_back(item);
     }
-    bool grantsGiven = false;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        const auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= arguments.size()) {
-                return std::nullopt;
-            }
-            return arguments[++i];
-        };
-        if (option == "--help" || option == "-h") {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
             return ShowHelp{};
         }
-        if (option == "--online" || option == "--reload" || option == "--json" || option == "--window") {
-            (option == "--online"   ? options.online
-             : option == "--reload" ? options.reload
-             : option == "--json"   ? options.json
-                                    : options.window) = true;
-            continue;
+        const std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr) {
+            return UsageError{(LooksLikeOption(argument) ? "unknown option \"" : "unexpected argument \"") +
+                              name + "\"; see --help"};
         }
-        if (option != "--blue" && option != "--orange" && option != "--grants" && option != "--game" &&
-            option != "--settings-png" && option != "--module" && option != "--journal") {
-            return UsageError{"unknown option \"" + option + "\"; see --help"};
+        if (!given.insert(name).second) {
+            return UsageError{name + " is given more than once"};
         }
-        const auto text = value();
-        if (!text) {
-            return UsageError{option + " needs a value; see --help"};
+        std::optional<std::string> value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
         }
-        if (option == "--blue" || option == "--orange") {
-            auto items = ParseItemList(catalogue, option, *text);
-            if (auto* error = std::get_if<UsageError>(&items)) {
-                return *error;
+        if (spec->valueName == nullptr && value) {
+            return UsageError{name + " takes no value"};
+        }
+        if (spec->valueName != nullptr && !value) {
+            if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1])) {
+                return UsageError{name + " needs a value"};
             }
-            (option == "--blue" ? options.blue : options.orange) = std::get<std::vector<ItemIndex>>(items);
-        } else if (option == "--grants") {
-            const auto count = ParseCount(*text);
-            if (!count || *count > MaxGrantsPerTeam) {
-                return UsageError{"--grants takes a whole number from 0 to 10000000, not \"" + *text + "\""};
-            }
-            options.grantsPerTeam = *count;
-            grantsGiven = true;
-        } else if (option == "--game") {
-            const auto found = std::find_if(GameBuilds.begin(), GameBuilds.end(),
-                                            [&](const auto& build) { return *text == build.first; });
-            if (found == GameBuilds.end()) {
-                return UsageError{"--game: unknown build \"" + *text + "\"; see --help"};
-            }
-            options.build = found->second;
-        } else if (option == "--settings-png") {
-            options.settingsPng = *text;
-        } else if (option == "--journal") {
-            options.journal = *text;
-        } else {
-            options.modulePath = *text;
+            value = arguments[++i];
+        }
+        if (spec->needsRenderer && !facts.rendersPictures) {
+            return UsageError{name + ": " + NoPictures};
+        }
+        if (auto error = spec->apply(options, value.value_or(""), catalogue)) {
+            return UsageError{*error};
         }
     }
     // The window plays until it is closed and shows its own picture.
-    if (options.window && (grantsGiven || options.json || options.reload || options.settingsPng)) {
+    if (options.window &&
+        (given.count("--grants") || options.json || options.reload || options.settingsPng)) {
         return UsageError{
-            "--window plays until it is closed: --grants, --json, --reload and --settings-png "
-            "do not go with it"};
+            "--window plays until it is closed: --grants, --json, --reload and --settings-png do not go with "
+            "it"};
     }
     if (options.journal && !options.window) {
         return UsageError{"--journal goes with --window"};

@@ -1,5 +1,5 @@
 #pragma once
-// The sandbox program's command line.
+// The sandbox program's command line: `--opt value` and `--opt=value`, each option at most once.
 
 #include <cstdint>
 #include <optional>
@@ -22,11 +22,19 @@ struct SandboxOptions {
     bool online = false;
     bool reload = false;
     bool json = false;
+    // The game's own draw; none: a seed from the system's random source.
+    std::optional<std::uint32_t> seed;
     std::optional<std::string> settingsPng;
     // The live window instead of a counted match, and where it writes what the host sees ("-":
     // standard output).
     bool window = false;
     std::optional<std::string> journal;
+};
+
+// What the command line depends on that only the built program knows.
+struct ProgramFacts {
+    std::string defaultModulePath;
+    bool rendersPictures;
 };
 
 struct ShowHelp {};
@@ -41,8 +49,8 @@ using ParsedCommandLine = std::variant<SandboxOptions, ShowHelp, UsageError>;
 inline constexpr std::uint64_t MaxGrantsPerTeam = 10'000'000;
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ItemCatalogue& catalogue,
-                                   std::string defaultModulePath);
-std::string Usage(const ItemCatalogue& catalogue);
+                                   const ProgramFacts& facts);
+std::string Usage(const ItemCatalogue& catalogue, const ProgramFacts& facts);
 // The names `--game` takes, "supported" first, and back.
 const char* GameBuildName(GameBuild build);
 

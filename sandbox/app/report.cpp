@@ -30,8 +30,7 @@ std::string JsonString(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string TeamTable(const char* title, const TeamReceived& team, const std::vector<ItemIndex>& enabled,
-                      const ItemCatalogue& catalogue) {
+std::string TeamTable(const char* title, const TeamReceived& team, const ItemCatalogue& catalogue) {
     const std::uint64_t grants = team.grants();
     const auto share = [&](std::uint64_t count) {
         return grants == 0 ? 0.0 : 100.0 * double(count) / double(grants);
@@ -39,7 +38,7 @@ std::string TeamTable(const char* title, const TeamReceived& team, const std::ve
     std::string table = Format("%s, %llu grants\n", title, static_cast<unsigned long long>(grants));
     table += "  on  item             count   share\n";
     for (ItemIndex item = 0; item < ItemCount; ++item) {
-        const bool on = std::find(enabled.begin(), enabled.end(), item) != enabled.end();
+        const bool on = team.enabled[static_cast<std::size_t>(item)];
         const auto count = team.items[static_cast<std::size_t>(item)];
         table += Format("  %s   %-15s %7llu  %5.1f %%\n", on ? "x" : " ",
                         catalogue.displayNames[static_cast<std::size_t>(item)].c_str(),
@@ -57,6 +56,28 @@ std::string TeamJson(const TeamReceived& team, const ItemCatalogue& catalogue) {
                 std::to_string(team.items[static_cast<std::size_t>(item)]) + ", ";
     }
     return json + "\"nothing\": " + std::to_string(team.nothing) + "}";
+}
+
+std::string JsonList(const std::vector<std::string>& elements) {
+    std::string list;
+    for (const auto& element : elements) {
+        list += (list.empty() ? "" : ", ") + element;
+    }
+    return "[" + list + "]";
+}
+
+std::string EnabledJson(const TeamReceived& team, const ItemCatalogue& catalogue) {
+    std::vector<std::string> names;
+    for (std::size_t item = 0; item < team.enabled.size(); ++item) {
+        if (team.enabled[item]) {
+            names.push_back(JsonString(catalogue.internalNames[item]));
+        }
+    }
+    return JsonList(names);
+}
+
+const char* JsonBool(bool value) {
+    return value ? "true" : "false";
 }
 
 }  // namespace
@@ -89,23 +110,35 @@ std::string ReportTables(const MatchReport& report, const SandboxOptions& option
         text += "  console: " + line + "\n";
     }
     text += '\n';
-    text += TeamTable("Blue team (team 0)", report.blue, options.blue, catalogue);
+    text += TeamTable("Blue team (team 0)", report.blue, catalogue);
     text += '\n';
-    text += TeamTable("Orange team (team 1)", report.orange, options.orange, catalogue);
+    text += TeamTable("Orange team (team 1)", report.orange, catalogue);
     text += Format("\nConsole lines written by the grants: %llu\n",
                    static_cast<unsigned long long>(report.grantConsoleLines));
     return text;
 }
 
-std::string ReportJson(const MatchReport& report, const ItemCatalogue& catalogue) {
-    std::string console;
+std::string ReportJson(const MatchReport& report, const SandboxOptions& options,
+                       const ItemCatalogue& catalogue) {
+    std::vector<std::string> console;
     for (const auto& line : report.loadConsole) {
-        console += (console.empty() ? "" : ", ") + JsonString(line);
+        console.push_back(JsonString(line));
     }
-    return "{\"load\": " + JsonString(report.load) + ", \"load_console\": [" + console +
-           "], \"grant_console_lines\": " + std::to_string(report.grantConsoleLines) +
+    std::vector<std::string> items;
+    for (std::size_t item = 0; item < catalogue.internalNames.size(); ++item) {
+        items.push_back("{\"name\": " + JsonString(catalogue.internalNames[item]) +
+                        ", \"display\": " + JsonString(catalogue.displayNames[item]) + "}");
+    }
+    return "{\"load\": " + JsonString(report.load) + ", \"load_console\": " + JsonList(console) +
+           ", \"grant_console_lines\": " + std::to_string(report.grantConsoleLines) +
            ", \"received\": {\"blue\": " + TeamJson(report.blue, catalogue) +
-           ", \"orange\": " + TeamJson(report.orange, catalogue) + "}}\n";
+           ", \"orange\": " + TeamJson(report.orange, catalogue) + "}" +
+           ", \"enabled\": {\"blue\": " + EnabledJson(report.blue, catalogue) +
+           ", \"orange\": " + EnabledJson(report.orange, catalogue) + "}" +
+           ", \"grants\": " + std::to_string(options.grantsPerTeam) +
+           ", \"game\": " + JsonString(GameBuildName(options.build)) +
+           ", \"online\": " + JsonBool(options.online) + ", \"reload\": " + JsonBool(options.reload) +
+           ", \"items\": " + JsonList(items) + "}\n";
 }
 
 }  // namespace sandbox

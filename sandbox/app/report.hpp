@@ -13,6 +13,8 @@
 namespace sandbox {
 
 struct TeamReceived {
+    // What the team's variables hold once the choices are set, read back through the host.
+    std::array<bool, ItemCount> enabled{};
     std::array<std::uint64_t, ItemCount> items{};
     std::uint64_t nothing = 0;
     std::uint64_t grants() const;
@@ -32,6 +34,7 @@ struct MatchReport {
 
 std::string ReportTables(const MatchReport& report, const SandboxOptions& options,
                          const ItemCatalogue& catalogue);
-std::string ReportJson(const MatchReport& report, const ItemCatalogue& catalogue);
+std::string ReportJson(const MatchReport& report, const SandboxOptions& options,
+                       const ItemCatalogue& catalogue);
 
 }  // namespace sandbox

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cfloat>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,15 +282,17 @@ int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     Journal journal;
     if (options.journal) {
         journal.own = *options.journal != "-";
+        errno = 0;
         journal.file = journal.own ? std::fopen(options.journal->c_str(), "w") : stdout;
         if (journal.file == nullptr) {
-            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s\n", options.journal->c_str());
+            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", options.journal->c_str(),
+                         std::strerror(errno));
             return 1;
         }
     }
     LiveMatch live(options, catalogue, journal.file);
     if (!live.start()) {
-        return 1;
+        return 2;
     }
 
     SdlPointer<SDL_Window> window(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED,

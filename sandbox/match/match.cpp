@@ -62,6 +62,11 @@ bool Match::setItem(TeamSide side, ItemIndex item, bool enabled) {
     return host_.setVariable(catalogue_.variableName(side, item), enabled ? "1" : "0");
 }
 
+bool Match::itemEnabled(TeamSide side, ItemIndex item) {
+    CVarWrapper variable = host_.managerHandle()->getCvar(catalogue_.variableName(side, item));
+    return variable && variable.getBoolValue();
+}
+
 std::uintptr_t Match::car(std::uint8_t team) {
     auto [found, inserted] = cars_.try_emplace(team, 0);
     if (inserted) {

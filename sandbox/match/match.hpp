@@ -56,6 +56,9 @@ public:
     // Switches an item on or off for a side through its console variable, as the settings page does.
     // False when the variable does not exist.
     bool setItem(TeamSide side, ItemIndex item, bool enabled);
+    // What the item's variable holds, read through the host as a plugin reads it; false when the
+    // variable does not exist.
+    bool itemEnabled(TeamSide side, ItemIndex item);
 
     // A car of the team number, made the first time it is asked for.
     std::uintptr_t car(std::uint8_t team);

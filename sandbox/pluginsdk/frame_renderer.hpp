@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "host/sdk_api.hpp"
@@ -29,8 +28,8 @@ public:
     virtual void newFrame() = 0;
     // Renders the frame: width * height pixels of four bytes, red, green, blue, alpha, row by row.
     virtual std::vector<std::uint8_t> renderRgba(ImDrawData& frame) = 0;
-    // Renders the frame and writes it; false when the file cannot be written.
-    virtual bool writePng(ImDrawData& frame, const std::string& path) = 0;
+    // Renders the frame as the bytes of a PNG file; empty when it cannot be encoded.
+    virtual std::vector<std::uint8_t> renderPng(ImDrawData& frame) = 0;
 };
 
 }  // namespace sandbox

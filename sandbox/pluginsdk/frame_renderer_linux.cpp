@@ -54,7 +54,7 @@ public:
         return rgba;
     }
 
-    bool writePng(ImDrawData& frame, const std::string& path) override {
+    std::vector<std::uint8_t> renderPng(ImDrawData& frame) override {
         // The window covers the frame: the picture needs no alpha channel.
         const std::vector<std::uint8_t> rgba = renderRgba(frame);
         std::vector<std::uint8_t> rgb;
@@ -63,7 +63,18 @@ public:
             rgb.insert(rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
                        rgba.begin() + static_cast<std::ptrdiff_t>(i + RgbBytes));
         }
-        return stbi_write_png(path.c_str(), width_, height_, RgbBytes, rgb.data(), width_ * RgbBytes) != 0;
+        // Encoded in memory: stb's own file writer does not report a failed write.
+        std::vector<std::uint8_t> png;
+        const auto append = [](void* context, void* data, int size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            auto& out = *static_cast<std::vector<std::uint8_t>*>(context);
+            out.insert(out.end(), bytes, bytes + size);
+        };
+        if (stbi_write_png_to_func(append, &png, width_, height_, RgbBytes, rgb.data(), width_ * RgbBytes) ==
+            0) {
+            png.clear();
+        }
+        return png;
     }
 
 private:

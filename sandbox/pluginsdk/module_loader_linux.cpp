@@ -10,6 +10,10 @@ void* OpenModule(const std::string& path, std::string& error) {
     if (module == nullptr) {
         const char* reason = dlerror();
         error = reason != nullptr ? reason : "unknown error";
+        // dlerror starts with the path, which the caller names already.
+        if (error.rfind(path + ": ", 0) == 0) {
+            error.erase(0, path.size() + 2);
+        }
     }
     return module;
 }

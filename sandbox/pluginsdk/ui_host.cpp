@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <fstream>
 
 #include "sandbox/pluginsdk/page_reader.hpp"
 
@@ -16,6 +17,16 @@ constexpr float FrameSeconds = 1.0f / 60.0f;
 constexpr ImGuiWindowFlags SettingsWindowFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                                  ImGuiWindowFlags_NoCollapse |
                                                  ImGuiWindowFlags_NoSavedSettings;
+
+bool WritePng(const std::optional<std::vector<std::uint8_t>>& png, const std::string& path) {
+    if (!png) {
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    file.close();
+    return !file.fail();
+}
 
 }  // namespace
 
@@ -116,18 +127,31 @@ std::vector<std::uint8_t> UiHost::renderRgba() {
     return frame != nullptr ? renderer_->renderRgba(*frame) : std::vector<std::uint8_t>();
 }
 
-bool UiHost::writePng(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> UiHost::renderPng() {
     ImDrawData* frame = lastFrame();
-    return frame != nullptr && renderer_->writePng(*frame, path);
+    std::vector<std::uint8_t> png =
+        frame != nullptr ? renderer_->renderPng(*frame) : std::vector<std::uint8_t>();
+    if (png.empty()) {
+        return std::nullopt;
+    }
+    return png;
 }
 
-bool RenderSettingsPagePng(Host& host, const std::string& path, int width, int height) {
+bool UiHost::writePng(const std::string& path) {
+    return WritePng(renderPng(), path);
+}
+
+std::optional<std::vector<std::uint8_t>> SettingsPagePng(Host& host, int width, int height) {
     if (host.settingsWindow() == nullptr) {
-        return false;
+        return std::nullopt;
     }
     UiHost ui(host, width, height);
     ui.drawSettingsFrame();
-    return ui.writePng(path);
+    return ui.renderPng();
+}
+
+bool RenderSettingsPagePng(Host& host, const std::string& path, int width, int height) {
+    return WritePng(SettingsPagePng(host, width, height), path);
 }
 
 }  // namespace sandbox

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ public:
     // Renders the last frame drawn: width * height RGBA pixels, row by row; empty when there is no
     // frame yet or the build has no renderer.
     std::vector<std::uint8_t> renderRgba();
-    // Renders the last frame drawn and writes it as a PNG file; false when there is no frame yet, the
-    // build has no renderer or the file cannot be written.
+    // Renders the last frame drawn as the bytes of a PNG file; none when there is no frame yet or the
+    // build has no renderer.
+    std::optional<std::vector<std::uint8_t>> renderPng();
+    // The same, written to a file; false also when the file cannot be written.
     bool writePng(const std::string& path);
 
 private:
@@ -62,8 +65,10 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
 };
 
-// One frame of the loaded plugin's settings page, mouse away, rendered to a PNG of `width` by
-// `height` pixels. False when no plugin is loaded or the file cannot be written.
+// One frame of the loaded plugin's settings page, mouse away, rendered as a PNG of `width` by `height`
+// pixels. None when no plugin is loaded or the build has no renderer.
+PLUGINSDK_API std::optional<std::vector<std::uint8_t>> SettingsPagePng(Host& host, int width, int height);
+// The same, written to a file; false also when the file cannot be written.
 PLUGINSDK_API bool RenderSettingsPagePng(Host& host, const std::string& path, int width, int height);
 
 }  // namespace sandbox

@@ -9,6 +9,11 @@ namespace testing_support {
 // The first bytes of every executable image: "\x7f" "ELF" here, "MZ" on Windows.
 std::string_view ExecutableMagic();
 
+// A library every program of this system can load from the library path: "libc.so.6", "kernel32.dll".
+const char* SystemLibraryName();
+// A file every write to fails ("/dev/full"); null where the system has none.
+const char* FullDevice();
+
 // Runs a command line through the system's command interpreter, as std::system does (quoted paths
 // and redirections included), and returns its exit status, or -1 when it did not exit by itself.
 int RunCommand(const std::string& command);

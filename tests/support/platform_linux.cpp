@@ -35,6 +35,14 @@ std::string_view ExecutableMagic() {
            "ELF";
 }
 
+const char* SystemLibraryName() {
+    return "libc.so.6";
+}
+
+const char* FullDevice() {
+    return "/dev/full";
+}
+
 int RunCommand(const std::string& command) {
     const int result = std::system(command.c_str());
     return WIFEXITED(result) ? WEXITSTATUS(result) : -1;

@@ -33,6 +33,14 @@ std::string_view ExecutableMagic() {
     return "MZ";
 }
 
+const char* SystemLibraryName() {
+    return "kernel32.dll";
+}
+
+const char* FullDevice() {
+    return nullptr;
+}
+
 int RunCommand(const std::string& command) {
     // cmd /c drops the first and the last quote of a line that starts with one: a pair of its own
     // keeps the command's quotes intact.
