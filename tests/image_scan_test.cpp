@@ -14,6 +14,15 @@
 #include "tests/support/plant_pattern.hpp"
 #include "tests/support/platform.hpp"
 
+namespace game {
+
+// Listed by CTest under its name, not as a dump of its bytes.
+void PrintTo(ScanPath path, std::ostream* out) {
+    *out << (path == ScanPath::Avx2 ? "Avx2" : "Sse2");
+}
+
+}  // namespace game
+
 namespace {
 
 using game::HeaderPattern;
@@ -48,9 +57,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, FindHeader, testing::Values(game::ScanPath::Sse2, game::ScanPath::Avx2),
-                         [](const auto& path) {
-                             return path.param == game::ScanPath::Avx2 ? "Avx2" : "Sse2";
-                         });
+                         [](const auto& path) { return testing::PrintToString(path.param); });
 
 TEST(HeaderPattern, PinsTheMaskedBytesOfTheSupportedBuild) {
     const std::uint8_t objectBytes[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00, 0x46, 0xE5, 0x02, 0x00};
