@@ -4,6 +4,7 @@
 #include "game/script_functions.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "game/layout.hpp"
@@ -71,11 +72,18 @@ bool EntryMatches(std::uintptr_t entry, std::string_view text, Compare match) {
 
 // A full name begins with "Function" exactly when its class name does (a space follows the class
 // name), so only the class names are tested, each once.
-std::vector<std::uintptr_t> FunctionObjects(const LocatedTables& tables) {
+// The candidates in table order, and beside each its own name index as read with its class.
+struct Candidates {
     std::vector<std::uintptr_t> functions;
+    std::vector<std::int32_t> ownNames;
+};
+
+Candidates FunctionObjects(const LocatedTables& tables) {
+    Candidates candidates;
+    std::vector<std::uintptr_t>& functions = candidates.functions;
     const auto objects = Read<GameArray>(tables.LocatedObjectTable);
     if (objects.data == 0) {
-        return functions;
+        return candidates;
     }
     const auto count = static_cast<std::size_t>(ReadableElements(objects));
     const auto slot = [&](std::size_t i) { return objects.data + i * TableElementSize; };
@@ -85,6 +93,7 @@ std::vector<std::uintptr_t> FunctionObjects(const LocatedTables& tables) {
         return EntryMatches(entry, FunctionPrefix, Compare::Prefix);
     };
     functions.reserve(count / 4);
+    candidates.ownNames.reserve(count / 4);
     // Members of one class mostly follow each other in the table.
     std::uintptr_t lastClass = 0;
     bool lastQualifies = false;
@@ -115,9 +124,10 @@ std::vector<std::uintptr_t> FunctionObjects(const LocatedTables& tables) {
         }
         if (lastQualifies) {
             functions.push_back(object);
+            candidates.ownNames.push_back(Read<std::int32_t>(object + GameObject::NameIndex));
         }
     }
-    return functions;
+    return candidates;
 }
 
 // --- the own-name test ----------------------------------------------------------------------------
@@ -150,30 +160,33 @@ private:
 
 // --- answering a lookup ---------------------------------------------------------------------------
 
-// The latest object of the snapshot whose full name is `fullName`, or 0. The walk asks for memory
-// ahead in three steps: the object, then its name's slot, then the name's entry.
-std::uintptr_t Answer(const ScriptFunctionSnapshot& map, std::string_view fullName) {
+// The latest object of the snapshot whose full name is `fullName`, or 0. The own name indices are
+// `ownNames` when the snapshot was taken just now (so they are what the objects hold), else read from
+// the objects. The walk asks for memory ahead in up to three steps: the object, then its name's slot,
+// then the name's entry.
+std::uintptr_t Answer(const ScriptFunctionSnapshot& map, std::string_view fullName,
+                      std::span<const std::int32_t> ownNames) {
     const NameView names(map.tables);
-    NameVerdicts ownNames(names);
+    NameVerdicts ownNameVerdicts(names);
     const OwnNameTest canBeOwnName(fullName);
     const std::vector<std::uintptr_t>& functions = map.functions;
-    const auto nameIndexOf = [](std::uintptr_t object) {
-        return Read<std::int32_t>(object + GameObject::NameIndex);
+    const bool kept = ownNames.size() == functions.size();
+    const auto nameIndexOf = [&](std::size_t j) {
+        return kept ? ownNames[j] : Read<std::int32_t>(functions[j] + GameObject::NameIndex);
     };
     for (std::size_t j = functions.size(); j-- > 0;) {
-        if (j >= 3 * Ahead) {
+        if (!kept && j >= 3 * Ahead) {
             Prefetch(functions[j - 3 * Ahead] + GameObject::NameIndex);
         }
         if (j >= 2 * Ahead) {
-            names.prefetchSlot(nameIndexOf(functions[j - 2 * Ahead]));
+            names.prefetchSlot(nameIndexOf(j - 2 * Ahead));
         }
         if (j >= Ahead) {
-            names.prefetchEntry(nameIndexOf(functions[j - Ahead]));
+            names.prefetchEntry(nameIndexOf(j - Ahead));
         }
-        const std::uintptr_t object = functions[j];
-        if (ownNames.of(nameIndexOf(object), canBeOwnName) &&
-            ObjectFullName(map.tables, object) == fullName) {
-            return object;
+        if (ownNameVerdicts.of(nameIndexOf(j), canBeOwnName) &&
+            ObjectFullName(map.tables, functions[j]) == fullName) {
+            return functions[j];
         }
     }
     return 0;
@@ -183,17 +196,22 @@ std::uintptr_t Answer(const ScriptFunctionSnapshot& map, std::string_view fullNa
 
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
                                   std::string_view fullName) {
+    // The own names read with the snapshot serve only the lookup that takes it: later ones read them
+    // afresh, as the objects hold them then.
+    std::vector<std::int32_t> ownNames;
     if (!map.snapshot) {
         if (tables.LocatedObjectTable == 0) {
             return 0;  // nothing to take a snapshot of yet
         }
-        map.snapshot = ScriptFunctionSnapshot{FunctionObjects(tables), tables};
+        Candidates candidates = FunctionObjects(tables);
+        map.snapshot = ScriptFunctionSnapshot{std::move(candidates.functions), tables};
+        ownNames = std::move(candidates.ownNames);
     }
     // Every candidate's full name began with "Function" when the snapshot was taken.
     if (!fullName.starts_with(FunctionPrefix)) {
         return 0;
     }
-    return Answer(*map.snapshot, fullName);
+    return Answer(*map.snapshot, fullName, ownNames);
 }
 
 }  // namespace game

@@ -80,6 +80,10 @@ TEST_F(FindScriptFunctionTest, TheFirstCallTakesTheSnapshotEvenWhenNothingIsFoun
     // A later object with a taken full name does not take it over.
     world.add("GiveItem", poolCycle, world.functionClass);
     EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.GiveItem"), giveItem);
+    // Later lookups read the candidates' own names as they are then, not as the first one saw them.
+    game::Write(giveItem + game::GameObject::NameIndex, world.name("HandOut"));
+    EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.HandOut"), giveItem);
+    game::Write(giveItem + game::GameObject::NameIndex, world.name("GiveItem"));
     // The tables of the first call stay the ones read.
     EXPECT_EQ(game::FindScriptFunction(map, {}, "Function TAGame.ItemPoolCycle_TA.GiveItem"), giveItem);
 }
