@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sandbox/app/live_match.hpp"
@@ -234,25 +235,21 @@ struct Journal {
     }
 };
 
-// Waits for events until the next frame is due, handling each as it comes; false once the window is
-// closed.
+// Sleeps until the next frame is due, then handles the events that came; false once the window is
+// closed. Not SDL_WaitEventTimeout: its wake-up message reaches the window over a second connection
+// to the X server, which may see it after the window is gone, and that error ends the program.
 bool HandleEventsUntil(Clock::time_point due, SDL_Window* window, HostMouse& mouse) {
+    std::this_thread::sleep_until(due);
     bool open = true;
-    for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            mouse.handle(event);
-            open = open && event.type != SDL_QUIT &&
-                   !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-                     event.window.windowID == SDL_GetWindowID(window));
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-        if (!open || left.count() <= 0) {
-            return open;
-        }
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        mouse.handle(event);
+        open = open && event.type != SDL_QUIT &&
+               !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+                 event.window.windowID == SDL_GetWindowID(window));
     }
+    return open;
 }
 
 }  // namespace
