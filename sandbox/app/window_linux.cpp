@@ -59,13 +59,14 @@ std::string Format(const char* format, auto... values) {
 // The mouse as the host's settings window sees it: only over its part of the window. A press and
 // its release can arrive between two frames; the press is held for one frame so the page sees it.
 struct HostMouse {
+    bool inside = false;
     float x = -FLT_MAX;
     float y = -FLT_MAX;
     bool down = false;
     bool pressed = false;
 
     void move(int windowX, int windowY) {
-        const bool inside = windowX >= 0 && windowX < HostWidth && windowY >= 0 && windowY < WindowHeight;
+        inside = windowX >= 0 && windowX < HostWidth && windowY >= 0 && windowY < WindowHeight;
         x = inside ? static_cast<float>(windowX) : -FLT_MAX;
         y = inside ? static_cast<float>(windowY) : -FLT_MAX;
     }
@@ -81,9 +82,11 @@ struct HostMouse {
             move(-1, -1);
         }
     }
+    // Outside its part the button is up for the host: a click on the match is not a click beside
+    // the settings window.
     void feed(UiHost& ui) {
         ui.moveMouse(x, y);
-        ui.setMouseButton(down || pressed);
+        ui.setMouseButton(inside && (down || pressed));
         pressed = false;
     }
 };
@@ -312,6 +315,7 @@ int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     HostMouse mouse;
     PanelState state;
     std::vector<std::string> switchBoxes;
+    DrawnPage shownPage;
     auto lastFrame = Clock::now();
     for (auto due = lastFrame; HandleEventsUntil(due, window.get(), mouse);) {
         const auto now = Clock::now();
@@ -321,10 +325,14 @@ int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
 
         // The host's frame first: a click on the page writes its variable there.
         mouse.feed(ui);
-        const DrawnPage page = ui.drawSettingsFrame();
-        const std::vector<std::uint8_t> pixels = ui.renderRgba();
-        if (pixels.size() == std::size_t{HostWidth} * WindowHeight * RgbaBytes) {
-            SDL_UpdateTexture(hostPixels.get(), nullptr, pixels.data(), HostWidth * RgbaBytes);
+        DrawnPage page = ui.drawSettingsFrame();
+        // Rendering in software is most of a frame's work; a frame that looks like the last is not
+        // rendered again.
+        if (page != shownPage) {
+            const std::vector<std::uint8_t> pixels = ui.renderRgba();
+            if (pixels.size() == std::size_t{HostWidth} * WindowHeight * RgbaBytes) {
+                SDL_UpdateTexture(hostPixels.get(), nullptr, pixels.data(), HostWidth * RgbaBytes);
+            }
         }
         if (auto boxes = SwitchBoxes(page, catalogue); boxes != switchBoxes) {
             switchBoxes = std::move(boxes);
@@ -332,6 +340,7 @@ int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
                 live.journal(line);
             }
         }
+        shownPage = std::move(page);
         live.noticeChoices();
         if (state.pace == FullPace) {
             live.grantFor(FullPaceBudget);

@@ -19,6 +19,8 @@ struct Box {
     float centerX() const { return (left + right) / 2; }
     float centerY() const { return (top + bottom) / 2; }
     bool contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+
+    bool operator==(const Box&) const = default;
 };
 
 // The row colour behind a line: a selected entry, the entry under the mouse, the entry held down.
@@ -30,6 +32,8 @@ struct PageElement {
     std::string text;  // empty for a separator
     Box box;
     Highlight highlight = Highlight::None;
+
+    bool operator==(const PageElement&) const = default;
 };
 
 struct PLUGINSDK_API DrawnPage {
@@ -41,6 +45,9 @@ struct PLUGINSDK_API DrawnPage {
     std::vector<std::string> outline() const;
     // The lines only, in drawing order.
     std::vector<PageElement> lines() const;
+
+    // The same title and elements: the frames look alike.
+    bool operator==(const DrawnPage&) const = default;
 };
 
 }  // namespace sandbox
