@@ -16,8 +16,10 @@ namespace game {
 namespace {
 
 constexpr std::size_t HeaderLength = 16;
-// The hardware prefetcher stops at each 4 KiB page; asking one page ahead keeps the image streaming.
-constexpr std::uintptr_t PrefetchAhead = 4096;
+// The hardware prefetcher stops at each 4 KiB page; asking ahead of it keeps the image streaming. How
+// far was measured per path on 64 MiB and 4 MiB images: half a page for AVX2, a page for SSE2.
+constexpr std::uintptr_t Avx2PrefetchAhead = 2048;
+constexpr std::uintptr_t Sse2PrefetchAhead = 4096;
 constexpr std::uintptr_t CacheLine = 64;
 
 bool BlockFits(std::size_t start, std::size_t block, std::size_t size) {
@@ -51,8 +53,8 @@ BRAWLMIX_AVX2 BRAWLMIX_READS_FOREIGN_MEMORY std::optional<PassingBlock> Avx2Bloc
     const __m256i qSecond = _mm256_set1_epi8(static_cast<char>(q.secondValue));
     for (std::size_t start = from; BlockFits(start, Avx2Block, size); start += Avx2Block) {
         const unsigned char* at = base + start;
-        Prefetch(reinterpret_cast<std::uintptr_t>(at) + PrefetchAhead);
-        Prefetch(reinterpret_cast<std::uintptr_t>(at) + PrefetchAhead + CacheLine);
+        Prefetch(reinterpret_cast<std::uintptr_t>(at) + Avx2PrefetchAhead);
+        Prefetch(reinterpret_cast<std::uintptr_t>(at) + Avx2PrefetchAhead + CacheLine);
         __m256i h0 = PairAt(at, p, pFirst, pSecond);
         __m256i h1 = PairAt(at + 32, p, pFirst, pSecond);
         __m256i h2 = PairAt(at + 64, p, pFirst, pSecond);
@@ -94,7 +96,7 @@ BRAWLMIX_READS_FOREIGN_MEMORY std::optional<PassingBlock> Sse2Blocks(const unsig
     const __m128i qSecond = _mm_set1_epi8(static_cast<char>(q.secondValue));
     for (std::size_t start = from; BlockFits(start, Sse2Block, size); start += Sse2Block) {
         const unsigned char* at = base + start;
-        Prefetch(reinterpret_cast<std::uintptr_t>(at) + PrefetchAhead);
+        Prefetch(reinterpret_cast<std::uintptr_t>(at) + Sse2PrefetchAhead);
         __m128i h0 = PairAt(at, p, pFirst, pSecond);
         __m128i h1 = PairAt(at + 16, p, pFirst, pSecond);
         __m128i h2 = PairAt(at + 32, p, pFirst, pSecond);
