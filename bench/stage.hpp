@@ -1,7 +1,8 @@
 #pragma once
 // The simulated game the benchmarks run in. Its table headers are globals of this program, so one
 // world exists at a time: asking for the bare world ends the match, asking for the match ends the
-// bare world. A benchmark runs all its repetitions before the next starts, so each is set up once.
+// bare world. Runs interleaved at random alternate between the two, so a world may be set up again,
+// outside the timed part, whenever the next run needs the other one.
 
 #include "sandbox/match/match.hpp"
 #include "sandbox/simgame/world.hpp"

@@ -18,7 +18,12 @@
      BRAWLMIX_HAS_FEATURE(address_sanitizer) || BRAWLMIX_HAS_FEATURE(thread_sanitizer)) && \
     !BRAWLMIX_HAS_FEATURE(coverage_sanitizer)
 #define BRAWLMIX_FOREIGN_READS_UNCHECKED 1
+#if defined(_MSC_VER) && !defined(__clang__)
+// MSVC has AddressSanitizer only, and its own spelling.
+#define BRAWLMIX_READS_FOREIGN_MEMORY __declspec(no_sanitize_address)
+#else
 #define BRAWLMIX_READS_FOREIGN_MEMORY __attribute__((no_sanitize("address", "thread")))
+#endif
 #else
 #define BRAWLMIX_FOREIGN_READS_UNCHECKED 0
 #define BRAWLMIX_READS_FOREIGN_MEMORY
