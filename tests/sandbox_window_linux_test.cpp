@@ -212,7 +212,7 @@ protected:
         }
         close(ready[0]);
         ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-        display_ = ":" + number.substr(0, number.find('\n'));
+        display_.assign(":").append(number, 0, number.find('\n'));
     }
 
     void TearDown() override {
