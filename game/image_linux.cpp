@@ -2,10 +2,15 @@
 
 #include <link.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 #include "game/image.hpp"
 
@@ -60,6 +65,44 @@ ModuleQuery FindModule(std::uintptr_t base) {
     return query;
 }
 
+// Enough of a line of the kernel's map for its addresses and permissions.
+constexpr std::size_t LineHeadBytes = 64;
+constexpr std::size_t MapsReadBytes = 1024;
+
+// Adds the readable part of [begin, end) that a map line describes to `ranges`; false once the line
+// lies past `end`. A line that does not parse is passed over.
+bool TakeMapsLine(std::string_view line, std::uintptr_t begin, std::uintptr_t end,
+                  std::vector<AddressRange>& ranges) {
+    std::uintptr_t start = 0;
+    std::uintptr_t stop = 0;
+    const char* const last = line.data() + line.size();
+    auto parsed = std::from_chars(line.data(), last, start, 16);
+    if (parsed.ec != std::errc{} || parsed.ptr == last || *parsed.ptr != '-') {
+        return true;
+    }
+    parsed = std::from_chars(parsed.ptr + 1, last, stop, 16);
+    if (parsed.ec != std::errc{} || last - parsed.ptr < 2 || *parsed.ptr != ' ') {
+        return true;
+    }
+    if (start >= end) {
+        return false;
+    }
+    if (parsed.ptr[1] != 'r') {
+        return true;
+    }
+    const std::uintptr_t from = std::max(start, begin);
+    const std::uintptr_t to = std::min(stop, end);
+    if (from >= to) {
+        return true;
+    }
+    if (!ranges.empty() && ranges.back().end == from) {
+        ranges.back().end = to;
+    } else {
+        ranges.push_back({from, to});
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uintptr_t MainModuleBase() {
@@ -77,43 +120,46 @@ std::size_t ModuleImageSize(std::uintptr_t moduleBase) {
 
 std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t end) {
     std::vector<AddressRange> ranges;
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (maps == nullptr) {
+    const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (maps < 0) {
         return ranges;
     }
-    // "start-end perms offset dev inode path"; the lines come in ascending address order.
-    char line[4096];
-    while (std::fgets(line, sizeof line, maps) != nullptr) {
-        // A path too long for the buffer: drop the rest of its line.
-        if (std::strchr(line, '\n') == nullptr) {
-            for (int c = std::fgetc(maps); c != EOF && c != '\n'; c = std::fgetc(maps)) {
-            }
-        }
-        unsigned long start = 0;
-        unsigned long stop = 0;
-        char perms[5] = {};
-        if (std::sscanf(line, "%lx-%lx %4s", &start, &stop, perms) != 3) {
+    // "start-end perms offset dev inode path"; the lines come in ascending address order. Read with
+    // plain system calls and parsed in place: the kernel writes only as many lines as each read asks
+    // for, so stopping early spares it the rest.
+    char chunk[MapsReadBytes];
+    std::array<char, LineHeadBytes> head;
+    std::size_t headLength = 0;
+    bool past = false;
+    while (!past) {
+        const ssize_t got = ::read(maps, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
             continue;
         }
-        // The kernel writes the lines as they are read: stopping early spares it the rest.
-        if (start >= end) {
+        if (got <= 0) {
             break;
         }
-        if (perms[0] != 'r') {
-            continue;
-        }
-        const std::uintptr_t from = std::max<std::uintptr_t>(start, begin);
-        const std::uintptr_t to = std::min<std::uintptr_t>(stop, end);
-        if (from >= to) {
-            continue;
-        }
-        if (!ranges.empty() && ranges.back().end == from) {
-            ranges.back().end = to;
-        } else {
-            ranges.push_back({from, to});
+        const char* at = chunk;
+        const char* const stop = chunk + got;
+        while (at < stop && !past) {
+            const char* const newline = std::find(at, stop, '\n');
+            // Only the line's head is kept: a long path does not matter.
+            const auto taken =
+                std::min<std::size_t>(head.size() - headLength, static_cast<std::size_t>(newline - at));
+            std::copy_n(at, taken, head.begin() + headLength);
+            headLength += taken;
+            if (newline == stop) {
+                break;
+            }
+            past = !TakeMapsLine({head.data(), headLength}, begin, end, ranges);
+            headLength = 0;
+            at = newline + 1;
         }
     }
-    std::fclose(maps);
+    if (!past && headLength > 0) {
+        TakeMapsLine({head.data(), headLength}, begin, end, ranges);  // a last line without its newline
+    }
+    ::close(maps);
     return ranges;
 }
 
