@@ -4,6 +4,7 @@
 #include "game/script_functions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 
@@ -80,7 +81,6 @@ struct Candidates {
 
 Candidates FunctionObjects(const LocatedTables& tables) {
     Candidates candidates;
-    std::vector<std::uintptr_t>& functions = candidates.functions;
     const auto objects = Read<GameArray>(tables.LocatedObjectTable);
     if (objects.data == 0) {
         return candidates;
@@ -92,41 +92,49 @@ Candidates FunctionObjects(const LocatedTables& tables) {
     const auto isFunctionClass = [](std::uintptr_t entry) {
         return EntryMatches(entry, FunctionPrefix, Compare::Prefix);
     };
-    functions.reserve(count / 4);
+    candidates.functions.reserve(count / 4);
     candidates.ownNames.reserve(count / 4);
-    // Members of one class mostly follow each other in the table.
-    std::uintptr_t lastClass = 0;
-    bool lastQualifies = false;
+    // Functions and their parameters alternate in the table, so whether an object qualifies is a coin
+    // toss to the branch predictor: the verdicts sit in a small table by class address (objects are
+    // 16-byte aligned), and each object is written down, then kept or dropped by the count alone.
+    struct ClassVerdict {
+        std::uintptr_t objectClass;
+        std::size_t qualifies;
+    };
+    std::array<ClassVerdict, 1024> verdicts{};  // class 0 ("UnknownName") does not qualify
+    constexpr std::size_t Batch = 256;
+    std::array<std::uintptr_t, Batch> batchObjects;
+    std::array<std::int32_t, Batch> batchNames;
+    std::size_t kept = 0;
+    const auto flush = [&] {
+        candidates.functions.insert(candidates.functions.end(), batchObjects.begin(),
+                                    batchObjects.begin() + kept);
+        candidates.ownNames.insert(candidates.ownNames.end(), batchNames.begin(), batchNames.begin() + kept);
+        kept = 0;
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        // Memory asked for ahead in two steps: the object, then its class.
-        if (i + 2 * Ahead < count) {
-            if (const auto ahead = Read<std::uintptr_t>(slot(i + 2 * Ahead)); ahead != 0) {
-                Prefetch(ahead + GameObject::ObjectClass);
-            }
-        }
         if (i + Ahead < count) {
-            if (const auto ahead = Read<std::uintptr_t>(slot(i + Ahead)); ahead != 0) {
-                Prefetch(Read<std::uintptr_t>(ahead + GameObject::ObjectClass) + GameObject::NameIndex);
-            }
+            Prefetch(Read<std::uintptr_t>(slot(i + Ahead)) + GameObject::NameIndex);
         }
         const auto object = Read<std::uintptr_t>(slot(i));
         if (object == 0) {
             continue;
         }
         const auto objectClass = Read<std::uintptr_t>(object + GameObject::ObjectClass);
-        if (objectClass == 0) {
-            continue;  // "UnknownName"
+        ClassVerdict& verdict = verdicts[(objectClass >> 4) % verdicts.size()];
+        if (verdict.objectClass != objectClass) {
+            verdict = {objectClass, objectClass != 0 &&
+                                        classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex),
+                                                      isFunctionClass)};
         }
-        if (objectClass != lastClass) {
-            lastClass = objectClass;
-            lastQualifies =
-                classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex), isFunctionClass);
-        }
-        if (lastQualifies) {
-            functions.push_back(object);
-            candidates.ownNames.push_back(Read<std::int32_t>(object + GameObject::NameIndex));
+        batchObjects[kept] = object;
+        batchNames[kept] = Read<std::int32_t>(object + GameObject::NameIndex);
+        kept += verdict.qualifies;
+        if (kept == Batch) {
+            flush();
         }
     }
+    flush();
     return candidates;
 }
 

@@ -186,6 +186,7 @@ TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {
               world.giveItemFunction());
 
     std::map<std::string, std::uintptr_t> composed;
+    std::vector<std::uintptr_t> candidates;
     std::vector<std::string> repeated;
     std::vector<std::string> others;
     for (const std::uintptr_t object : world.memory().objectElements()) {
@@ -195,11 +196,17 @@ TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {
         std::string fullName = game::ObjectFullName(tables, object);
         if (!fullName.starts_with("Function")) {
             others.push_back(std::move(fullName));
-        } else if (auto [slot, added] = composed.insert_or_assign(fullName, object); !added) {
+            continue;
+        }
+        candidates.push_back(object);
+        if (auto [slot, added] = composed.insert_or_assign(fullName, object); !added) {
             repeated.push_back(std::move(fullName));
         }
     }
     EXPECT_GT(composed.size(), 40000u);
+    // Thousands of classes, functions among their members: every candidate and nothing else.
+    ASSERT_TRUE(map.snapshot);
+    EXPECT_EQ(map.snapshot->functions, candidates);
     std::vector<std::string> asked = repeated;
     std::size_t n = 0;
     for (const auto& entry : composed) {
