@@ -67,7 +67,8 @@ ModuleQuery FindModule(std::uintptr_t base) {
 
 // Enough of a line of the kernel's map for its addresses and permissions.
 constexpr std::size_t LineHeadBytes = 64;
-constexpr std::size_t MapsReadBytes = 1024;
+// The kernel writes as many lines as a read asks for: a few at a time keep an early stop cheap.
+constexpr std::size_t MapsReadBytes = 512;
 
 // Adds the readable part of [begin, end) that a map line describes to `ranges`; false once the line
 // lies past `end`. A line that does not parse is passed over.
