@@ -16,10 +16,18 @@ constexpr std::uint8_t Blue = 0;
 // Each grant writes one console line per pool entry; the console is emptied this often, untimed.
 constexpr std::int64_t GrantsPerClear = 1024;
 
-void BM_Grant(benchmark::State& state) {
+// The match the grant benchmarks run in; null, with the benchmark skipped, when it did not load.
+sandbox::Match* LoadedMatch(benchmark::State& state) {
     sandbox::Match* match = bench::LoadedMatch();
     if (match == nullptr) {
         state.SkipWithError("the module did not load with verified tables");
+    }
+    return match;
+}
+
+void BM_Grant(benchmark::State& state) {
+    sandbox::Match* match = LoadedMatch(state);
+    if (match == nullptr) {
         return;
     }
     match->grant(Blue);  // the first grant, with its lookup, is not this benchmark's
@@ -51,9 +59,8 @@ bool Reload(benchmark::State& state, sandbox::Match& match) {
 }
 
 void BM_FirstGrantAfterLoad(benchmark::State& state) {
-    sandbox::Match* match = bench::LoadedMatch();
+    sandbox::Match* match = LoadedMatch(state);
     if (match == nullptr) {
-        state.SkipWithError("the module did not load with verified tables");
         return;
     }
     match->car(Blue);
@@ -72,9 +79,8 @@ void BM_FirstGrantAfterLoad(benchmark::State& state) {
 // name index, with the objects asked for ahead. No walk that looks at every object can be faster.
 void BM_TableWalkFloor(benchmark::State& state) {
     constexpr std::size_t Ahead = 16;
-    sandbox::Match* match = bench::LoadedMatch();
+    sandbox::Match* match = LoadedMatch(state);
     if (match == nullptr) {
-        state.SkipWithError("the module did not load with verified tables");
         return;
     }
     for (auto _ : state) {

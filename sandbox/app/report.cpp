@@ -4,15 +4,11 @@
 #include <cstdio>
 #include <numeric>
 
+#include "sandbox/app/format.hpp"
+
 namespace sandbox {
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char line[256];
-    std::snprintf(line, sizeof line, format, values...);
-    return line;
-}
 
 std::string JsonString(const std::string& text) {
     std::string quoted = "\"";

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "sandbox/app/format.hpp"
 #include "sandbox/app/live_match.hpp"
 #include "sandbox/app/window.hpp"
 #include "sandbox/pluginsdk/ui_host.hpp"
@@ -49,12 +50,6 @@ constexpr int StartingPace = 3;
 
 const ImVec4 BlueBar(0.22f, 0.47f, 0.92f, 1.0f);
 const ImVec4 OrangeBar(0.96f, 0.56f, 0.16f, 1.0f);
-
-std::string Format(const char* format, auto... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 // The mouse as the host's settings window sees it: only over its part of the window. A press and
 // its release can arrive between two frames; the press is held for one frame so the page sees it.
