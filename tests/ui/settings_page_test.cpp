@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/settings_page_fixture.hpp"
+#include "tests/ui/settings_page_fixture.hpp"
 
 namespace {
 

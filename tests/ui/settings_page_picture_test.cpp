@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "tests/settings_page_fixture.hpp"
+#include "tests/ui/settings_page_fixture.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "host/cvar.hpp"
-#include "match_fixture.hpp"
+#include "tests/end_to_end/match_fixture.hpp"
 #include "tests/support/start_gate.hpp"
 
 namespace {

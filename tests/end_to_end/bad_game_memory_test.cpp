@@ -14,7 +14,7 @@
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
-#include "match_fixture.hpp"
+#include "tests/end_to_end/match_fixture.hpp"
 #include "tests/support/pages.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "sandbox/pluginsdk/module_loader.hpp"
-#include "tests/settings_page_fixture.hpp"
 #include "tests/support/platform.hpp"
+#include "tests/ui/settings_page_fixture.hpp"
 
 namespace {
 

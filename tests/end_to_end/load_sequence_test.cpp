@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "match_fixture.hpp"
+#include "tests/end_to_end/match_fixture.hpp"
 
 namespace {
 
