@@ -24,16 +24,18 @@ else()
 
     # The stand-in host draws frames with SDL2's software renderer through Dear ImGui's SDL renderer
     # backend, and the sandbox window takes its input through the SDL platform backend; Debian ships
-    # both as source among the examples.
+    # both as source among the examples, below the prefix Dear ImGui's header was found in.
     find_package(SDL2 REQUIRED)
-    find_file(IMGUI_SDL_RENDERER_SOURCE imgui_impl_sdlrenderer.cpp
-              PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED)
+    get_filename_component(imgui_prefix ${IMGUI_INCLUDE_DIR} DIRECTORY)
+    get_filename_component(imgui_prefix ${imgui_prefix} DIRECTORY)
+    set(imgui_examples HINTS ${imgui_prefix} PATH_SUFFIXES share/doc/libimgui-dev/examples/backends)
+    find_file(IMGUI_SDL_RENDERER_SOURCE imgui_impl_sdlrenderer.cpp ${imgui_examples} REQUIRED)
     find_path(IMGUI_BACKENDS_DIR imgui_impl_sdlrenderer.h PATHS ${IMGUI_INCLUDE_DIR}/backends REQUIRED)
     add_library(imgui_sdl_renderer STATIC ${IMGUI_SDL_RENDERER_SOURCE})
     target_include_directories(imgui_sdl_renderer SYSTEM PUBLIC ${IMGUI_BACKENDS_DIR})
     target_link_libraries(imgui_sdl_renderer PUBLIC imgui::imgui SDL2::SDL2)
     add_library(imgui::sdl_renderer ALIAS imgui_sdl_renderer)
-    find_file(IMGUI_SDL_SOURCE imgui_impl_sdl.cpp PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED)
+    find_file(IMGUI_SDL_SOURCE imgui_impl_sdl.cpp ${imgui_examples} REQUIRED)
     add_library(imgui_sdl STATIC ${IMGUI_SDL_SOURCE})
     target_include_directories(imgui_sdl SYSTEM PUBLIC ${IMGUI_BACKENDS_DIR})
     target_link_libraries(imgui_sdl PUBLIC imgui::imgui SDL2::SDL2)
