@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,6 +56,24 @@ TEST(InvokeScriptFunction, CallsSlot67WithTheObjectTheFunctionAndTheParameters) 
     EXPECT_EQ(LastCall.object, objectAddress);
     EXPECT_EQ(LastCall.function, 0x1234560u);
     EXPECT_EQ(LastCall.params, &params);
+}
+
+// A header's count and capacity as the game's memory may hold them, sound or not: never fewer than
+// none, never more than the slots.
+TEST(ReadableElements, TheCountBoundedByTheCapacityAndNeverBelowZero) {
+    struct Case {
+        std::int32_t count;
+        std::int32_t capacity;
+        std::int32_t readable;
+    };
+    const Case cases[] = {
+        {5, 10, 5},  {10, 10, 10}, {10, 5, 5},       {0, 10, 0},      {-1, 10, 0},
+        {-1, -1, 0}, {5, -3, 0},   {INT_MIN, 10, 0}, {INT_MAX, 7, 7}, {7, INT_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::ReadableElements({0x10000, c.count, c.capacity}), c.readable)
+            << "count " << c.count << ", capacity " << c.capacity;
+    }
 }
 
 TEST(PoolEntry, WritingAWeightChangesBytes8To11Only) {

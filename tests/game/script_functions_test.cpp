@@ -174,6 +174,74 @@ TEST(FindScriptFunction, ATableOfNullSlotsButElementZeroHoldsNoFunction) {
     EXPECT_TRUE(map.snapshot->functions.empty());
 }
 
+// The header's count as foreign memory may hold it: a negative one has no elements to walk.
+TEST(FindScriptFunction, ATableWithANegativeCountHoldsNoFunction) {
+    for (const std::int32_t count : {-1, INT_MIN}) {
+        SCOPED_TRACE(count);
+        MiniWorld world;
+        world.add("RefillPool", world.add("ItemPoolCycle_TA", 0, world.classClass), world.functionClass);
+        const auto tables = world.tables();
+        world.objectHeader.count = count;
+        game::ScriptFunctionMap map;
+        EXPECT_EQ(game::FindScriptFunction(map, tables, "Function ItemPoolCycle_TA.RefillPool"), 0u);
+        ASSERT_TRUE(map.snapshot);
+        EXPECT_TRUE(map.snapshot->functions.empty());
+    }
+}
+
+// The walk keeps what it learnt of a class by the class's address; two classes 16 KiB apart (1024
+// slots of 16 bytes) land in one slot. Each object is judged by its own class, whichever came first.
+TEST(FindScriptFunction, TwoClassesSharingAVerdictSlotKeepTheirOwnVerdicts) {
+    constexpr std::uintptr_t Apart = 0x4000;
+    for (const std::string_view order : {"FP", "PF", "FPFP", "PFPF", "FFPP"}) {
+        SCOPED_TRACE(order);
+        MiniWorld world;
+        const auto outer = world.add("Colliding", 0, world.packageClass);
+        // Room for two class objects at addresses `Apart` bytes from each other, 16-byte aligned.
+        std::vector<std::uintptr_t> room((Apart + 2 * sandbox::GameMemory::ObjectSize) / 8 + 2);
+        const std::uintptr_t function = (reinterpret_cast<std::uintptr_t>(room.data()) + 15) / 16 * 16;
+        const std::uintptr_t property = function + Apart;
+        sandbox::GameMemory::SetObject(function, world.name("Function"), world.core, world.classClass);
+        sandbox::GameMemory::SetObject(property, world.name("Property"), world.core, world.classClass);
+        std::vector<std::uintptr_t> functions;
+        std::uintptr_t lastFunction = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const bool isFunction = order[i] == 'F';
+            const auto object =
+                world.add("Member" + std::to_string(i), outer, isFunction ? function : property);
+            if (isFunction) {
+                functions.push_back(object);
+                lastFunction = object;
+            }
+        }
+        game::ScriptFunctionMap map;
+        const std::string lastName = "Function Colliding.Member" + std::to_string(order.find_last_of('F'));
+        EXPECT_EQ(game::FindScriptFunction(map, world.tables(), lastName), lastFunction);
+        ASSERT_TRUE(map.snapshot);
+        EXPECT_EQ(map.snapshot->functions, functions);
+    }
+}
+
+// The walk asks for the memory of objects ahead of the one it reads, but never of a slot past the
+// table's count: here the page after the last slot may not be read.
+TEST(FindScriptFunction, AWalkToATableEndingAtAnUnreadablePageStopsAtItsCount) {
+    MiniWorld world;
+    const auto poolCycle = world.add("ItemPoolCycle_TA", 0, world.classClass);
+    std::uintptr_t last = 0;
+    for (int i = 0; i < 40; ++i) {
+        last = world.add("Function" + std::to_string(i), poolCycle, world.functionClass);
+    }
+    const testing_support::Pages pages(2);
+    pages.protect(1, testing_support::Access::None);
+    const auto tables = world.tables();
+    world.moveObjectSlotsBefore(pages, 1);
+    world.objectHeader.count = world.objectHeader.capacity;
+    game::ScriptFunctionMap map;
+    EXPECT_EQ(game::FindScriptFunction(map, tables, "Function ItemPoolCycle_TA.Function39"), last);
+    ASSERT_TRUE(map.snapshot);
+    EXPECT_EQ(map.snapshot->functions.size(), 40u);
+}
+
 // Against a map of every object's composed full name, on a whole world: duplicates, a sample of the
 // functions, and a sample of the other objects.
 TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {

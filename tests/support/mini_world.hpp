@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
@@ -59,12 +60,11 @@ public:
     // Copies the name table's elements so that the last one ends where page `page` begins, and points
     // the name header at the copy with a capacity of exactly those elements. Take tables() first.
     void moveNameSlotsBefore(const Pages& pages, std::size_t page) {
-        const auto& slots = memory.nameElements();
-        const std::size_t bytes = slots.size() * sizeof(std::uintptr_t);
-        const std::uintptr_t at = pages.address(page) - bytes;
-        std::memcpy(reinterpret_cast<void*>(at), slots.data(), bytes);
-        nameHeader.data = at;
-        nameHeader.capacity = static_cast<std::int32_t>(slots.size());
+        MoveSlotsBefore(memory.nameElements(), pages, page, nameHeader);
+    }
+    // The same for the object table's elements.
+    void moveObjectSlotsBefore(const Pages& pages, std::size_t page) {
+        MoveSlotsBefore(memory.objectElements(), pages, page, objectHeader);
     }
 
     sandbox::GameMemory memory{1 << 16, 1 << 16};
@@ -77,6 +77,15 @@ public:
     std::uintptr_t functionClass = 0;
 
 private:
+    static void MoveSlotsBefore(const std::vector<std::uintptr_t>& slots, const Pages& pages,
+                                std::size_t page, game::GameArray& header) {
+        const std::size_t bytes = slots.size() * sizeof(std::uintptr_t);
+        const std::uintptr_t at = pages.address(page) - bytes;
+        std::memcpy(reinterpret_cast<void*>(at), slots.data(), bytes);
+        header.data = at;
+        header.capacity = static_cast<std::int32_t>(slots.size());
+    }
+
     std::unordered_map<std::string, std::int32_t> names_;
 };
 
