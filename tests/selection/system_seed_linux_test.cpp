@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "selection/random_item_choice.hpp"
@@ -18,6 +20,11 @@ namespace {
 
 std::atomic<bool> Watching{false};
 std::vector<std::string> Opened;
+
+// While set, what the kernel's random device yields: these four bytes, lowest first, over and over.
+std::atomic<bool> Feeding{false};
+std::atomic<std::uint32_t> Fed{0};
+std::atomic<int> RandomDevice{-1};
 
 }  // namespace
 
@@ -34,7 +41,23 @@ extern "C" __attribute__((visibility("default"))) int open(const char* path, int
     if (Watching) {
         Opened.emplace_back(path);
     }
-    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    if (Feeding && std::string_view(path) == "/dev/urandom") {
+        RandomDevice = fd;
+    }
+    return fd;
+}
+
+// Every read() likewise; the random device's are answered from `Fed` while `Feeding`.
+extern "C" __attribute__((visibility("default"))) ssize_t read(int fd, void* buffer, size_t count) {
+    if (Feeding && fd >= 0 && fd == RandomDevice) {
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        for (size_t i = 0; i < count; ++i) {
+            bytes[i] = static_cast<unsigned char>(Fed >> (8 * (i % 4)));
+        }
+        return static_cast<ssize_t>(count);
+    }
+    return syscall(SYS_read, fd, buffer, count);
 }
 
 namespace {
@@ -46,6 +69,22 @@ TEST(SystemSeed, ComesFromTheKernelsRandomDevice) {
     EXPECT_THAT(Opened, ::testing::Contains("/dev/urandom"));
     // Seeded, not left at the default seed (equal only once in 2^32 runs).
     EXPECT_NE(*generator, std::mt19937());
+}
+
+// The generator starts from the whole value the source gave: seeds that differ only in their high
+// half make different generators.
+TEST(SystemSeed, TheGeneratorStartsFromTheWhole32BitValueOfTheSource) {
+    for (const std::uint32_t seed : {0x9E3779B9u, 0x00010000u, 0xFFFF0000u, 0xFFFFFFFFu, 0x0000BEEFu}) {
+        SCOPED_TRACE(seed);
+        Fed = seed;
+        Feeding = true;
+        const std::uint32_t drawn = SystemSeed();
+        const std::shared_ptr<std::mt19937> generator = CreateRandomGenerator();
+        Feeding = false;
+        RandomDevice = -1;
+        EXPECT_EQ(drawn, seed);
+        EXPECT_EQ(*generator, std::mt19937(seed));
+    }
 }
 
 }  // namespace
