@@ -42,6 +42,21 @@ public:
     ItemCatalogue catalogue;
 };
 
+// Each side's list holds, in any order, each item whose variable is on, once.
+void ExpectListsAsTheVariablesSay(const TeamItemLists& lists, const ItemVariables& variables) {
+    for (TeamSide side : Sides) {
+        TeamItemList expected;
+        for (ItemIndex item = 0; item < ItemCount; ++item) {
+            if (variables.enabled(side, item)) {
+                expected.push_back(item);
+            }
+        }
+        TeamItemList held = lists.copy(side);
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, expected) << (side == TeamSide::Blue ? "blue" : "orange");
+    }
+}
+
 struct Report {
     TeamSide side;
     ItemIndex item;
@@ -143,17 +158,35 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     drawer.join();
 
     EXPECT_EQ(unknownNames, 0);
-    for (TeamSide side : Sides) {
-        TeamItemList expected;
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
-            if (variables.enabled(side, item)) {
-                expected.push_back(item);
+    ExpectListsAsTheVariablesSay(lists, variables);
+}
+
+// The page's thread and the console's may both set item variables: two writers at once, on the same
+// side's list. ThreadSanitizer (the tsan preset) catches a list searched outside the lock; run plainly,
+// a stale search shows as an item held twice or lost when the threads happen to collide.
+TEST(TeamItemLists, StayWholeWithTwoWritersAtOnce) {
+    constexpr int Rounds = 4000;
+    TeamItemLists lists;
+    ItemVariables variables(lists);
+    testing_support::StartGate start(2);
+    // Each writer its own items of both sides: the lists end as the variables say.
+    const auto writer = [&](ItemIndex first, ItemIndex end, unsigned seed) {
+        return std::thread([&, first, end, seed] {
+            std::mt19937 choices(seed);
+            start.arriveAndWait();
+            for (int round = 0; round < Rounds; ++round) {
+                const TeamSide side = Sides[choices() % 2];
+                const auto item = static_cast<ItemIndex>(first + choices() % (end - first));
+                variables.set(side, item, choices() % 2 == 0 ? "1" : "0");
             }
-        }
-        TeamItemList held = lists.copy(side);
-        std::sort(held.begin(), held.end());
-        EXPECT_EQ(held, expected) << (side == Blue ? "blue" : "orange");
-    }
+        });
+    };
+    std::thread page = writer(0, 6, 11);
+    std::thread console = writer(6, ItemCount, 12);
+    page.join();
+    console.join();
+
+    ExpectListsAsTheVariablesSay(lists, variables);
 }
 
 }  // namespace
