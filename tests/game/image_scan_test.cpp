@@ -259,6 +259,34 @@ TEST(ScanRegion, SkipsAnUnreadablePageAndFindsTheHeaderAfterIt) {
     EXPECT_EQ(game::ScanRegion(pages.address(4) + 1, page - 1, ObjectTablePattern), pages.address(4) + 100);
 }
 
+// Bounds inside pages: the readable ranges begin and end where the region does, not at its pages.
+TEST(ReadableRanges, StartAndEndAtTheRegionsOwnBoundsInsidePages) {
+    Pages pages(3);
+    pages.protect(1, Access::None);
+    const std::uintptr_t first = pages.address(0);
+    const std::uintptr_t last = pages.address(2);
+    struct Case {
+        std::uintptr_t begin;
+        std::uintptr_t end;
+        std::vector<game::AddressRange> readable;
+    };
+    const Case cases[] = {
+        {first + 100, last + 200, {{first + 100, pages.address(1)}, {last, last + 200}}},
+        {first + 1, first + 17, {{first + 1, first + 17}}},
+        {pages.address(1) + 8, last + 1, {{last, last + 1}}},
+        {last + 4000, last + Pages::PageSize(), {{last + 4000, last + Pages::PageSize()}}},
+        {pages.address(1) + 1, last - 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.begin - first);
+        EXPECT_EQ(game::ReadableRanges(c.begin, c.end), c.readable);
+    }
+    // A header at the start of a page lies outside a region that begins one byte later.
+    PlantPattern(pages.page(2), ObjectTablePattern);
+    EXPECT_EQ(game::ScanRegion(last + 1, Pages::PageSize() - 1, ObjectTablePattern), 0u);
+    EXPECT_EQ(game::ScanRegion(last, Pages::PageSize(), ObjectTablePattern), last);
+}
+
 TEST(ScanRegion, FindsAHeaderThatTouchesAnUnreadablePage) {
     struct Case {
         const char* what;
@@ -311,6 +339,12 @@ TEST(MainImage, SpansThisExecutablesCodeAndData) {
     };
     EXPECT_TRUE(inside(&GlobalOfThisExecutable));
     EXPECT_TRUE(inside(reinterpret_cast<const void*>(&Plant)));
+    // An address inside the image is no module's base.
+    for (const std::uintptr_t within : {base + 1, base + 16, base + 4096, base + size / 2,
+                                        reinterpret_cast<std::uintptr_t>(&GlobalOfThisExecutable)}) {
+        EXPECT_EQ(game::ModuleImageSize(within), 0u) << within - base;
+        EXPECT_EQ(game::ScanImage(within, ObjectTablePattern), 0u) << within - base;
+    }
     const auto ranges = game::ReadableRanges(base, base + size);
     ASSERT_FALSE(ranges.empty());
     EXPECT_EQ(ranges.front().begin, base);
