@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "game/image.hpp"
 #include "tests/support/byte_scan_reference.hpp"
+#include "tests/support/cpu_reading.hpp"
 #include "tests/support/pages.hpp"
 #include "tests/support/plant_pattern.hpp"
 #include "tests/support/platform.hpp"
@@ -58,6 +60,17 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Paths, FindHeader, testing::Values(game::ScanPath::Sse2, game::ScanPath::Avx2),
                          [](const auto& path) { return testing::PrintToString(path.param); });
+
+// The scan takes AVX2 exactly where the CPU and the system run it: never an instruction that would end
+// the game at load, never SSE2 where AVX2 runs. scripts/test runs this also on an emulated CPU without
+// AVX2, and looks for the line this prints.
+TEST(ScanPath, IsAvx2ExactlyWhereTheCpuRunsIt) {
+    const bool avx2 = testing_support::CpuRunsAvx2();
+    std::printf("CPUID: AVX2 %s\n", avx2 ? "runs" : "does not run");
+    EXPECT_TRUE(game::Runs(game::ScanPath::Sse2));
+    EXPECT_EQ(game::Runs(game::ScanPath::Avx2), avx2);
+    EXPECT_EQ(game::FastestScanPath(), avx2 ? game::ScanPath::Avx2 : game::ScanPath::Sse2);
+}
 
 TEST(HeaderPattern, PinsTheMaskedBytesOfTheSupportedBuild) {
     const std::uint8_t objectBytes[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00, 0x46, 0xE5, 0x02, 0x00};
