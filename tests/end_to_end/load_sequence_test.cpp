@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "sandbox/pluginsdk/module_loader.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
 
 namespace {
@@ -152,6 +153,38 @@ TEST(LoadSequence, ALoadAfterAnUnloadDrawsFromAFreshlySeededGenerator) {
         reload();
         EXPECT_TRUE(FreshlySeeded(*match.plugin()->randomGenerator));
     }
+}
+
+// A host that unloads the module while the module still holds the plugin object, and that runs an item
+// variable's callback when the plugin lets go of its game handle: the callback must find the module's
+// lists still there, so the plugin object goes first. (AddressSanitizer, the asan preset, sees lists
+// already freed.)
+TEST(ModuleUnload, ThePluginObjectGoesBeforeTheStateItsCallbacksUse) {
+    const sandbox::World world({.size = sandbox::WorldSize::Small});
+    // The host keeps the callbacks, which hold the module's code: it is never destroyed.
+    static sandbox::Host* const host = new sandbox::Host;
+    std::string error;
+    void* module = sandbox::OpenModule(BRAWLMIX_MODULE_PATH, error);
+    ASSERT_NE(module, nullptr) << error;
+    const auto getPlugin = reinterpret_cast<std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* (*)()>(
+        sandbox::ModuleSymbol(module, "getPlugin"));
+    ASSERT_NE(getPlugin, nullptr);
+    BakkesMod::Plugin::BakkesModPlugin& plugin = **getPlugin();
+    static bool released = false;
+    released = false;
+    plugin.managerHandle = host->managerHandle();
+    plugin.gameHandle = std::shared_ptr<GameWrapper>(host->gameHandle().get(), [](GameWrapper*) {
+        host->setVariable("rumble_enable_blue_Tornado", "1");
+        released = true;
+    });
+    plugin.onLoad();
+    ASSERT_EQ(host->hookCount(sandbox::GiveItemEvent), 1u);
+    for (const char* item : {"BallFreeze", "BallMagnet", "CarSpring"}) {
+        ASSERT_TRUE(host->setVariable(std::string("rumble_enable_blue_") + item, "1"));
+    }
+
+    sandbox::CloseModule(module);
+    EXPECT_TRUE(released);
 }
 
 }  // namespace

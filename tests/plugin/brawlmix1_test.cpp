@@ -153,6 +153,58 @@ TEST_F(Module, ACopiedHandleKeepsThePluginPastDeleteMe) {
     EXPECT_EQ(manager.use_count(), 1);
 }
 
+// The plugin base's moves as the module exports them: the target takes both handles over, the source
+// holds none, and an assigned-to target lets go of its own.
+TEST_F(Module, TheBasesMovesTakeTheHandlesOverAndLeaveTheSourceEmpty) {
+    using Construct = void (*)(void* object);
+    using Move = void (*)(void* object, void* source);
+    using MoveAssign = void* (*)(void* object, void* source);
+    const auto construct = reinterpret_cast<Construct>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginC1Ev"));
+    const auto move = reinterpret_cast<Move>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginC1EOS1_"));
+    const auto moveAssign =
+        reinterpret_cast<MoveAssign>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginaSEOS1_"));
+    const auto destroy = reinterpret_cast<Construct>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginD1Ev"));
+    ASSERT_NE(construct, nullptr);
+    ASSERT_NE(move, nullptr);
+    ASSERT_NE(moveAssign, nullptr);
+    ASSERT_NE(destroy, nullptr);
+
+    struct alignas(BakkesModPlugin) Storage {
+        unsigned char bytes[sizeof(BakkesModPlugin)];
+        BakkesModPlugin& plugin() { return *reinterpret_cast<BakkesModPlugin*>(bytes); }
+    };
+    Storage source;
+    Storage moved;
+    Storage assigned;
+    construct(source.bytes);
+    construct(assigned.bytes);
+    const auto manager = std::make_shared<int>(0);
+    const auto game = std::make_shared<int>(0);
+    const auto replaced = std::make_shared<int>(0);
+    source.plugin().managerHandle = std::shared_ptr<CVarManagerWrapper>(manager, nullptr);
+    source.plugin().gameHandle = std::shared_ptr<GameWrapper>(game, nullptr);
+    assigned.plugin().gameHandle = std::shared_ptr<GameWrapper>(replaced, nullptr);
+
+    move(moved.bytes, source.bytes);
+    EXPECT_EQ(source.plugin().managerHandle.use_count(), 0);
+    EXPECT_EQ(source.plugin().gameHandle.use_count(), 0);
+    EXPECT_EQ(manager.use_count(), 2);
+    EXPECT_EQ(game.use_count(), 2);
+
+    EXPECT_EQ(moveAssign(assigned.bytes, moved.bytes), assigned.bytes);
+    EXPECT_EQ(moved.plugin().managerHandle.use_count(), 0);
+    EXPECT_EQ(moved.plugin().gameHandle.use_count(), 0);
+    EXPECT_EQ(manager.use_count(), 2);
+    EXPECT_EQ(game.use_count(), 2);
+    EXPECT_EQ(replaced.use_count(), 1);
+
+    for (Storage* object : {&source, &moved, &assigned}) {
+        destroy(object->bytes);
+    }
+    EXPECT_EQ(manager.use_count(), 1);
+    EXPECT_EQ(game.use_count(), 1);
+}
+
 TEST(HostLoad, HandsThePluginItsHandlesAndFindsItsSettingsWindow) {
     sandbox::Host host;
     ASSERT_TRUE(host.loadPlugin(BRAWLMIX_MODULE_PATH));
