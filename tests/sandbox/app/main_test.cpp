@@ -301,6 +301,33 @@ TEST(SandboxProgram, RefusesAPicturePathItCannotWriteBeforeTheMatch) {
     std::filesystem::remove_all(dir);
 }
 
+// The check that an output file can be written opens it without changing it: a run that then stops
+// before writing leaves a file that was already there as it was.
+TEST(SandboxProgram, ARunThatStopsBeforeWritingLeavesAnExistingFileAsItWas) {
+    const auto dir = TestFolder("files");
+    const auto notModule = dir / "notes.txt";
+    std::ofstream(notModule) << "not a module\n";
+    const std::string earlier = "an earlier file's bytes\n";
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"a picture, with a module that is none", dir / "page.png", "--grants 10 --settings-png"},
+        {"a journal, with a module that is none", dir / "journal.txt", "--window --journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(c.file, std::ios::binary) << earlier;
+        const ProgramRun run =
+            RunSandbox(c.arguments + " \"" + c.file.string() + "\" --module \"" + notModule.string() + "\"");
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(ReadFile(c.file), earlier);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SandboxProgram, ReportsAFailedWrite) {
     const char* full = testing_support::FullDevice();
     if (full == nullptr) {
