@@ -42,8 +42,8 @@ bool LoadWithChoices(Match& match, const SandboxOptions& options) {
     return true;
 }
 
-LiveMatch::LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, std::FILE* journal)
-    : options_(options), catalogue_(catalogue), journal_(journal), match_(MatchOptionsFor(options)) {}
+LiveMatch::LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, bool journaled)
+    : options_(options), catalogue_(catalogue), journaled_(journaled), match_(MatchOptionsFor(options)) {}
 
 bool LiveMatch::start() {
     if (!LoadWithChoices(match_, options_)) {
@@ -87,7 +87,7 @@ void LiveMatch::grantNext() {
     const std::optional<std::string> granted = match_.grant(team);
     const TeamSide side = SideOfTeam(team);
     CountGrant(received_[Index(side)], granted, catalogue_);
-    if (journal_ != nullptr) {
+    if (journaled_) {
         journal(std::string("grant ") + SideName(side) + " " + granted.value_or("nothing"));
     }
 }
@@ -132,14 +132,20 @@ void LiveMatch::trimConsole() {
 }
 
 void LiveMatch::journal(const std::string& line) {
-    if (journal_ != nullptr && std::fprintf(journal_, "%s\n", line.c_str()) < 0) {
-        journalFailed_ = true;
+    if (journaled_) {
+        journalLines_ += line;
+        journalLines_ += '\n';
     }
 }
 
 bool LiveMatch::flushJournal() {
-    if (journal_ != nullptr && (std::fflush(journal_) != 0 || std::ferror(journal_) != 0)) {
-        journalFailed_ = true;
+    if (journalFile_ != nullptr && !journalLines_.empty()) {
+        if (std::fwrite(journalLines_.data(), 1, journalLines_.size(), journalFile_) !=
+                journalLines_.size() ||
+            std::fflush(journalFile_) != 0) {
+            journalFailed_ = true;
+        }
+        journalLines_.clear();
     }
     return !journalFailed_;
 }

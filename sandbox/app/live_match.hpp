@@ -27,8 +27,8 @@ bool LoadWithChoices(Match& match, const SandboxOptions& options);
 
 class LiveMatch {
 public:
-    // `journal` may be null: nothing is written.
-    LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, std::FILE* journal);
+    // With `journaled`, journal lines are kept until a file is attached to take them.
+    LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, bool journaled);
 
     Match& match() { return match_; }
     const ItemCatalogue& catalogue() const { return catalogue_; }
@@ -50,8 +50,10 @@ public:
     // The last lines of the host's console.
     const std::vector<std::string>& consoleTail() const { return consoleTail_; }
 
-    // One line in the journal; flushed with flushJournal, once a frame.
+    // One line in the journal; written with flushJournal, once a frame.
     void journal(const std::string& line);
+    // Where the journal goes from the next flush on, the lines kept so far first.
+    void attachJournal(std::FILE* file) { journalFile_ = file; }
     // False once a journal write failed.
     bool flushJournal();
 
@@ -63,7 +65,9 @@ private:
 
     const SandboxOptions& options_;
     const ItemCatalogue& catalogue_;
-    std::FILE* journal_;
+    bool journaled_;
+    std::FILE* journalFile_ = nullptr;
+    std::string journalLines_;
     bool journalFailed_ = false;
     Match match_;
     std::array<TeamReceived, 2> received_{};

@@ -33,11 +33,7 @@ using namespace sandbox;
 class Progress {
 public:
     Progress(std::uint64_t total, bool allowed) : total_(total), allowed_(allowed) {}
-    ~Progress() {
-        if (shown_) {
-            std::fprintf(stderr, "\r%*s\r", 60, "");
-        }
-    }
+    ~Progress() { clear(); }
 
     void update(std::uint64_t done) {
         const auto now = Clock::now();
@@ -46,16 +42,36 @@ public:
             return;
         }
         last_ = now;
-        shown_ = true;
-        constexpr int Width = 30;
-        const int filled = static_cast<int>(Width * done / std::max<std::uint64_t>(total_, 1));
-        std::fprintf(stderr, "\rgrants [%.*s%*s] %3d %%", filled, "##############################",
-                     Width - filled, "", static_cast<int>(100 * done / std::max<std::uint64_t>(total_, 1)));
-        std::fflush(stderr);
+        show(done);
+    }
+    // The last grant played: a bar that is showing reaches 100 %.
+    void finish() {
+        if (shown_) {
+            show(total_);
+        }
+    }
+    // Before anything else is written where the bar is.
+    void clear() {
+        if (shown_) {
+            std::fprintf(stderr, "\r%*s\r", 60, "");
+            std::fflush(stderr);
+            shown_ = false;
+        }
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    void show(std::uint64_t done) {
+        shown_ = true;
+        constexpr int Width = 30;
+        const std::uint64_t total = std::max<std::uint64_t>(total_, 1);
+        const int filled = static_cast<int>(Width * done / total);
+        std::fprintf(stderr, "\rgrants [%.*s%*s] %3d %%", filled, "##############################",
+                     Width - filled, "", static_cast<int>(100 * done / total));
+        std::fflush(stderr);
+    }
+
     std::uint64_t total_;
     bool allowed_;
     bool shown_ = false;
@@ -67,6 +83,14 @@ private:
 int Print(const std::string& text) {
     if (const auto reason = WriteStandardOutput(text)) {
         std::fprintf(stderr, "brawlmix-sandbox: cannot write to standard output: %s\n", reason->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The report on standard error, when standard output carries the picture.
+int PrintToStandardError(const std::string& text) {
+    if (std::fputs(text.c_str(), stderr) < 0 || std::fflush(stderr) != 0) {
         return 1;
     }
     return 0;
@@ -89,7 +113,7 @@ bool OutputFilesWritable(const SandboxOptions& options) {
     const std::pair<const char*, const std::optional<std::string>*> files[] = {
         {"--settings-png", &options.settingsPng}, {"--journal", &options.journal}};
     for (const auto& [option, path] : files) {
-        // "-": the journal on standard output.
+        // "-": standard output.
         if (*path && **path != "-") {
             if (const auto reason = WhyNotWritable(**path)) {
                 std::fprintf(stderr, "brawlmix-sandbox: %s \"%s\": %s\n", option, (*path)->c_str(),
@@ -133,21 +157,41 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
         }
     }
     report.grantConsoleLines += match.host().consoleLineCount();
+    progress.finish();
 
+    // The picture is written beside its place and moved there once the report is out: a failed run
+    // leaves a file already there as it was.
+    ReplacingFile picture;
+    const bool pictureOnStandardOutput = options.settingsPng == "-";
     if (options.settingsPng) {
         const auto png = SettingsPagePng(match.host(), 720, 300);
-        const auto reason =
-            png ? WriteWholeFile(*options.settingsPng,
-                                 std::string_view(reinterpret_cast<const char*>(png->data()), png->size()))
-                : std::optional<std::string>("the settings page could not be rendered");
+        const std::string_view bytes =
+            png ? std::string_view(reinterpret_cast<const char*>(png->data()), png->size())
+                : std::string_view();
+        const auto reason = !png ? std::optional<std::string>("the settings page could not be rendered")
+                            : pictureOnStandardOutput ? WriteStandardOutput(bytes)
+                                                      : picture.write(*options.settingsPng, bytes);
         if (reason) {
-            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", options.settingsPng->c_str(),
-                         reason->c_str());
+            progress.clear();
+            std::fprintf(
+                stderr, "brawlmix-sandbox: cannot write %s: %s\n",
+                pictureOnStandardOutput ? "the picture to standard output" : options.settingsPng->c_str(),
+                reason->c_str());
             return 1;
         }
     }
-    return Print(options.json ? ReportJson(report, options, catalogue)
-                              : ReportTables(report, options, catalogue));
+    progress.clear();
+    const std::string text =
+        options.json ? ReportJson(report, options, catalogue) : ReportTables(report, options, catalogue);
+    if (const int status = pictureOnStandardOutput ? PrintToStandardError(text) : Print(text); status != 0) {
+        return status;
+    }
+    if (const auto reason = picture.commit()) {
+        std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", options.settingsPng->c_str(),
+                     reason->c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

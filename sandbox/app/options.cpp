@@ -116,8 +116,13 @@ struct OptionSpec {
     const char* valueName;  // null for a switch
     const char* help;
     OptionError (*apply)(SandboxOptions& options, const std::string& value, const ItemCatalogue& catalogue);
-    bool needsRenderer = false;
+    // Why a build without a renderer refuses the option; null when every build takes it.
+    const char* withoutRenderer = nullptr;
 };
+
+constexpr const char* NoPictures = "pictures are not available in this build, which has no renderer";
+constexpr const char* NoWindow =
+    "the window is not available in this build (it needs SDL2); the Linux build has it";
 
 const std::array<OptionSpec, 12> Options = {{
     {"--blue", "LIST", "items enabled for blue: item names separated by commas, all or none (default all)",
@@ -156,19 +161,24 @@ const std::array<OptionSpec, 12> Options = {{
          options.reload = true;
          return std::nullopt;
      }},
-    {"--seed", "N", "seed of the game's own draw, 0 to 4294967295 (default: a random one)",
+    {"--seed", "N",
+     "seed of the game's own draw (online, or tables not verified), 0 to\n"
+     "4294967295 (default: a random one, shown in the report); the plugin's\n"
+     "own draw is seeded by the system and cannot be repeated",
      [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) {
          std::uint32_t seed = 0;
          auto error = ParseNumber(seed, "--seed", value, std::numeric_limits<std::uint32_t>::max());
          options.seed = seed;
          return error;
      }},
-    {"--settings-png", "FILE", "also save the settings page as a PNG",
+    {"--settings-png", "FILE",
+     "also save the settings page as a PNG (- for standard output; the\n"
+     "report then goes to standard error)",
      [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
          options.settingsPng = value;
          return std::nullopt;
      },
-     true},
+     NoPictures},
     {"--json", nullptr, "print one JSON object instead of the tables",
      [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
          options.json = true;
@@ -180,10 +190,14 @@ const std::array<OptionSpec, 12> Options = {{
      [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
          options.window = true;
          return std::nullopt;
-     }},
+     },
+     NoWindow},
     {"--journal", "FILE",
      "with --window: write what the host sees to FILE (- for standard\n"
-     "output), a line for each changed variable and each grant",
+     "output), one line each: load STATUS, reload STATUS, variable NAME\n"
+     "VALUE, grant blue|orange ITEM|nothing, and where the page is drawn:\n"
+     "switch VARIABLE LEFT TOP RIGHT BOTTOM, button reload LEFT TOP RIGHT\n"
+     "BOTTOM (pixels of the window)",
      [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
          options.journal = value;
          return std::nullopt;
@@ -209,8 +223,6 @@ bool LooksLikeOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-' &&
            std::isdigit(static_cast<unsigned char>(argument[1])) == 0;
 }
-
-constexpr const char* NoPictures = "pictures are not available in this build, which has no renderer";
 
 }  // namespace
 
@@ -242,8 +254,8 @@ std::string Usage(const ItemCatalogue& catalogue, const ProgramFacts& facts) {
     for (const OptionSpec& spec : Options) {
         text += row(std::string(spec.name) + (spec.valueName ? std::string(" ") + spec.valueName : ""),
                     spec.help);
-        if (spec.needsRenderer && !facts.rendersPictures) {
-            text += row("", std::string("(refused here: ") + NoPictures + ")");
+        if (spec.withoutRenderer != nullptr && !facts.rendersPictures) {
+            text += row("", std::string("(refused here: ") + spec.withoutRenderer + ")");
         }
     }
     text += row("-h, --help", "this text");
@@ -257,7 +269,8 @@ std::string Usage(const ItemCatalogue& catalogue, const ProgramFacts& facts) {
     }
     text +=
         "\nExit status: 0 the match was played and reported, 1 a file or the report could not be written,\n"
-        "2 the command line or the module was refused.\n";
+        "2 the command line or the module was refused (or --window found no display); on Linux\n"
+        "141 when standard output is a pipe its reader closed (the system ends the program, silently).\n";
     return text;
 }
 
@@ -298,8 +311,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
             }
             value = arguments[++i];
         }
-        if (spec->needsRenderer && !facts.rendersPictures) {
-            return UsageError{name + ": " + NoPictures};
+        if (spec->withoutRenderer != nullptr && !facts.rendersPictures) {
+            return UsageError{name + ": " + spec->withoutRenderer};
         }
         if (auto error = spec->apply(options, value.value_or(""), catalogue)) {
             return UsageError{*error};

@@ -22,7 +22,8 @@ struct SandboxOptions {
     bool online = false;
     bool reload = false;
     bool json = false;
-    // The game's own draw; none: a seed from the system's random source.
+    // The game's own draw; none: a seed from the system's random source, chosen before the match and
+    // reported.
     std::optional<std::uint32_t> seed;
     std::optional<std::string> settingsPng;
     // The live window instead of a counted match, and where it writes what the host sees ("-":

@@ -111,6 +111,15 @@ std::string ReportTables(const MatchReport& report, const SandboxOptions& option
     text += TeamTable("Orange team (team 1)", report.orange, catalogue);
     text += Format("\nConsole lines written by the grants: %llu\n",
                    static_cast<unsigned long long>(report.grantConsoleLines));
+    const unsigned seed = options.seed.value_or(0);
+    text += Format("Game's own draw: seed %u (--seed %u repeats it)\n", seed, seed);
+    text += "Plugin's own draw: seeded by the system, cannot be repeated\n";
+    if (options.settingsPng) {
+        text +=
+            "Settings page: " +
+            (*options.settingsPng == "-" ? std::string("a PNG on standard output") : *options.settingsPng) +
+            "\n";
+    }
     return text;
 }
 
@@ -132,6 +141,7 @@ std::string ReportJson(const MatchReport& report, const SandboxOptions& options,
            ", \"enabled\": {\"blue\": " + EnabledJson(report.blue, catalogue) +
            ", \"orange\": " + EnabledJson(report.orange, catalogue) + "}" +
            ", \"grants\": " + std::to_string(options.grantsPerTeam) +
+           ", \"seed\": " + std::to_string(options.seed.value_or(0)) +
            ", \"game\": " + JsonString(GameBuildName(options.build)) +
            ", \"online\": " + JsonBool(options.online) + ", \"reload\": " + JsonBool(options.reload) +
            ", \"items\": " + JsonList(items) + "}\n";

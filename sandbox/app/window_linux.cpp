@@ -227,7 +227,7 @@ struct Journal {
     std::FILE* file = nullptr;
     bool own = false;
     ~Journal() {
-        if (own) {
+        if (own && file != nullptr) {
             std::fclose(file);
         }
     }
@@ -253,39 +253,47 @@ bool HandleEventsUntil(Clock::time_point due, SDL_Window* window, HostMouse& mou
 }  // namespace
 
 int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
-    const auto noDisplay = [](const char* why) {
-        std::fprintf(stderr, "brawlmix-sandbox: --window needs a display, and none is available (%s)\n", why);
+    const auto noDisplay = [](const std::string& why) {
+        std::fprintf(stderr, "brawlmix-sandbox: --window needs a display, and none is available (%s)\n",
+                     why.c_str());
         return 2;
     };
+    const char* const x11 = std::getenv("DISPLAY");
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
     // SDL falls back to drawing off screen; only a driver asked for by name may do that.
     const bool driverAsked = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!driverAsked && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    if (!driverAsked && x11 == nullptr && wayland == nullptr) {
         return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
+    // Only the kind of display that is named: SDL would also try the other, and Wayland's library
+    // writes its own complaint when it finds no session.
+    if (!driverAsked && (x11 == nullptr || wayland == nullptr)) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 != nullptr ? "x11" : "wayland");
+    }
+    if (!driverAsked && x11 == nullptr && wayland[0] != '/' && std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        return noDisplay(
+            Format("WAYLAND_DISPLAY \"%s\" is a name in XDG_RUNTIME_DIR, which is not set", wayland));
+    }
+    const std::string named = driverAsked ? std::string("the driver SDL_VIDEODRIVER names")
+                              : x11 != nullptr && wayland != nullptr
+                                  ? Format("DISPLAY \"%s\" and WAYLAND_DISPLAY \"%s\"", x11, wayland)
+                              : x11 != nullptr ? Format("DISPLAY \"%s\"", x11)
+                                               : Format("WAYLAND_DISPLAY \"%s\"", wayland);
     // Drawn in software, as the host's frames are: no graphics driver in the way, the same pixels on
     // every machine, and a window of this size still at full frame rate.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return noDisplay(SDL_GetError());
+        return noDisplay(named + " did not answer: " + SDL_GetError());
     }
     SdlVideo video;
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
-        return noDisplay("no display server answered");
+        return noDisplay(named + " did not answer");
     }
 
-    Journal journal;
-    if (options.journal) {
-        journal.own = *options.journal != "-";
-        errno = 0;
-        journal.file = journal.own ? std::fopen(options.journal->c_str(), "w") : stdout;
-        if (journal.file == nullptr) {
-            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", options.journal->c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
-    }
-    LiveMatch live(options, catalogue, journal.file);
+    // The journal file is opened once the module has loaded and the window is open: a refused or
+    // failed start leaves a file already there as it was.
+    LiveMatch live(options, catalogue, options.journal.has_value());
     if (!live.start()) {
         return 2;
     }
@@ -302,6 +310,19 @@ int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     if (!hostPixels) {
         std::fprintf(stderr, "brawlmix-sandbox: cannot open the window (%s)\n", SDL_GetError());
         return 1;
+    }
+
+    Journal journal;
+    if (options.journal) {
+        journal.own = *options.journal != "-";
+        errno = 0;
+        journal.file = journal.own ? std::fopen(options.journal->c_str(), "w") : stdout;
+        if (journal.file == nullptr) {
+            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", options.journal->c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        live.attachJournal(journal.file);
     }
     SDL_SetTextureBlendMode(hostPixels.get(), SDL_BLENDMODE_NONE);
 

@@ -1,5 +1,5 @@
 // The module's file version, as Windows' file properties show it: the same 1.2.0.81 as the export
-// record.
+// record, and a name and description that say whether it is the real module or the test build for Wine.
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -11,6 +11,16 @@
 #include <vector>
 
 namespace {
+
+// What Windows' file properties show of the module: the test build for Wine must not pass for the real one.
+struct ModuleTexts {
+    const char* fileName;
+    const char* description;
+};
+constexpr ModuleTexts Expected =
+    BRAWLMIX_WINE_TEST_MODULE ? ModuleTexts{"brawlmix-wine-test.dll",
+                                            "Brawl Mix test build for Wine only: the host must not load it"}
+                              : ModuleTexts{"brawlmix.dll", "Brawl Mix: per-team power-up items"};
 
 class VersionResource : public ::testing::Test {
 protected:
@@ -63,7 +73,15 @@ TEST_F(VersionResource, TextsNameTheVersionAndTheModule) {
 
     EXPECT_EQ(text("FileVersion"), "1.2.0.81");
     EXPECT_EQ(text("ProductVersion"), "1.2.0.81");
-    EXPECT_EQ(text("OriginalFilename"), "brawlmix.dll");
+    EXPECT_EQ(text("OriginalFilename"), Expected.fileName);
+    EXPECT_EQ(text("FileDescription"), Expected.description);
+    EXPECT_EQ(text("ProductName"), "Brawl Mix");
+}
+
+TEST_F(VersionResource, TheFileHasTheNameItsResourceGives) {
+    const std::string path = BRAWLMIX_MODULE_PATH;
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    EXPECT_EQ(name, Expected.fileName);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The sandbox program run as a user runs it: its exit status, its JSON and its messages.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
 struct ProgramRun {
     int status;
     std::string out;
@@ -25,6 +29,14 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Text as written on Linux: Windows' C runtime writes "\r\n" for "\n" to a file in text mode.
+std::string Text(std::string written) {
+    for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at)) {
+        written.erase(at, 1);
+    }
+    return written;
 }
 
 // A folder of the test's own, made empty.
@@ -150,15 +162,22 @@ TEST(SandboxProgram, TakesEitherNameOfAnItemInAnyCase) {
     }
 }
 
-// The game's own draw: the plugin leaves another build's pool alone.
-TEST(SandboxProgram, TheGamesOwnDrawRepeatsOnlyWithASeed) {
-    const auto received = [](const std::string& seed) {
+// The game's own draw: the plugin leaves another build's pool alone. A run without --seed reports the
+// seed it drew, and that seed plays the same match again.
+TEST(SandboxProgram, TheGamesOwnDrawRepeatsWithTheSeedARunReports) {
+    const auto report = [](const std::string& seed) {
         const ProgramRun run = RunSandbox("--game other-build --grants 200 --json" + seed);
         EXPECT_EQ(run.status, 0) << run.err;
-        return nlohmann::json::parse(run.out).at("received");
+        return nlohmann::json::parse(run.out);
     };
-    EXPECT_EQ(received(" --seed 7"), received(" --seed=7"));
-    EXPECT_NE(received(""), received(""));
+    EXPECT_EQ(report(" --seed 7").at("received"), report(" --seed=7").at("received"));
+    EXPECT_EQ(report(" --seed 7").at("seed"), 7);
+    const auto first = report("");
+    const auto second = report("");
+    EXPECT_NE(first.at("received"), second.at("received"));
+    const auto again = report(" --seed " + std::to_string(first.at("seed").get<std::uint32_t>()));
+    EXPECT_EQ(again.at("received"), first.at("received"));
+    EXPECT_EQ(again.at("seed"), first.at("seed"));
 }
 
 TEST(SandboxProgram, ShowsNoProgressBarWhenStandardErrorIsAFile) {
@@ -169,58 +188,135 @@ TEST(SandboxProgram, ShowsNoProgressBarWhenStandardErrorIsAFile) {
 }
 
 TEST(SandboxProgram, PrintsItsTablesByDefault) {
-    const ProgramRun run = RunSandbox("--blue BallLasso --grants 10");
+    const ProgramRun run = RunSandbox("--blue BallLasso --grants 10 --seed 42");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Load: Verified"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Plunger              10  100.0 %"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("nothing"), std::string::npos);
+    const std::string out = Text(run.out);
+    EXPECT_THAT(out, StartsWith("Sandbox match: local, game build \"supported\"\nLoad: Verified\n"));
+    EXPECT_THAT(out, HasSubstr("  x   Plunger              10  100.0 %\n"));
+    EXPECT_THAT(out, HasSubstr("      nothing               0    0.0 %\n"));
+    EXPECT_THAT(out, HasSubstr("Game's own draw: seed 42 (--seed 42 repeats it)\n"
+                               "Plugin's own draw: seeded by the system, cannot be repeated\n"));
+}
+
+TEST(SandboxProgram, HelpNamesWhatARunCannotShow) {
+    ProgramRun run = RunSandbox("--help");
+    ASSERT_EQ(run.status, 0) << run.err;
+    run.out = Text(run.out);
+    for (const char* text :
+         {"the plugin's\n                          own draw is seeded by the system and cannot be repeated",
+          "(- for standard output; the\n                          report then goes to standard error)",
+          "load STATUS, reload STATUS, variable NAME\n                          VALUE, grant blue|orange "
+          "ITEM|nothing",
+          "141 when standard output is a pipe its reader closed"}) {
+        EXPECT_THAT(run.out, HasSubstr(text));
+    }
+    // Each option a build without a renderer refuses says so.
+    const bool refusesThem = !sandbox::BuildRendersFrames();
+    for (const char* refused : {"--settings-png FILE", "--window"}) {
+        const std::size_t option = run.out.find("  " + std::string(refused) + " ");
+        ASSERT_NE(option, std::string::npos) << refused;
+        const std::size_t next = run.out.find("\n  --", option + 1);
+        EXPECT_EQ(run.out.substr(option, next - option).find("(refused here: ") != std::string::npos,
+                  refusesThem)
+            << run.out.substr(option, next - option);
+    }
 }
 
 TEST(SandboxProgram, SavesTheSettingsPageAsAPicture) {
     const auto png = TestFolder("files") / "settings.png";
     const ProgramRun run = RunSandbox("--grants 0 --blue Tornado --settings-png \"" + png.string() + "\"");
     if (!sandbox::BuildRendersFrames()) {
-        // Refused at once, and --help says so.
+        // Refused at once.
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("--settings-png: pictures are not available in this build"), std::string::npos)
-            << run.err;
+        EXPECT_THAT(run.err, HasSubstr("--settings-png: pictures are not available in this build"));
         EXPECT_FALSE(std::filesystem::exists(png));
-        EXPECT_NE(RunSandbox("--help").out.find("(refused here: pictures are not available"),
-                  std::string::npos);
         return;
     }
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(Text(run.out), HasSubstr("\nSettings page: " + png.string() + "\n"));
     const std::string bytes = ReadFile(png);
     ASSERT_GT(bytes.size(), 1000u);
-    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     std::filesystem::remove_all(png.parent_path());
+}
+
+// "-" is standard output, as for the journal: the picture goes there and the report to standard error.
+TEST(SandboxProgram, WritesThePictureToStandardOutputForADash) {
+    if (!sandbox::BuildRendersFrames()) {
+        GTEST_SKIP() << "this build refuses --settings-png: SavesTheSettingsPageAsAPicture";
+    }
+    for (const char* format : {"", " --json"}) {
+        SCOPED_TRACE(format);
+        const ProgramRun run = RunSandbox(std::string("--grants 5 --settings-png -") + format);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_GT(run.out.size(), 1000u);
+        EXPECT_EQ(run.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_THAT(run.err, HasSubstr(*format != '\0' ? "{\"load\": \"Verified\"" : "Load: Verified\n"));
+        EXPECT_FALSE(std::filesystem::exists("-"));
+    }
+    EXPECT_THAT(RunSandbox("--grants 0 --settings-png -").err,
+                HasSubstr("Settings page: a PNG on standard output\n"));
+}
+
+// The picture is written only when the whole run succeeds: a file already there keeps what it holds
+// after a run that is refused or that fails.
+TEST(SandboxProgram, ARefusedOrFailedRunLeavesAnExistingPictureAsItWas) {
+    const auto dir = TestFolder("files");
+    const auto png = dir / "page.png";
+    const bool pictures = sandbox::BuildRendersFrames();
+    struct Run {
+        std::string arguments;
+        const char* out;
+        int status;
+    };
+    std::vector<Run> runs = {{"--grants 10000001", "", 2}, {"--module no-such-module --grants 5", "", 2}};
+    if (const char* full = testing_support::FullDevice()) {
+        runs.push_back({"--grants 5", full, pictures ? 1 : 2});
+    }
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.arguments);
+        std::ofstream(png, std::ios::binary) << "the picture of an earlier run";
+        const ProgramRun result =
+            RunSandbox(run.arguments + " --settings-png \"" + png.string() + "\"", run.out);
+        EXPECT_EQ(result.status, run.status) << result.err;
+        EXPECT_EQ(ReadFile(png), "the picture of an earlier run");
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SandboxProgram, SaysWhenItsBuildHasNoWindow) {
     if (sandbox::BuildRendersFrames()) {
-        GTEST_SKIP() << "this build has the window: sandbox_window_test";
+        GTEST_SKIP() << "this build has the window: window_linux_test";
     }
     const ProgramRun run = RunSandbox("--window");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("brawlmix-sandbox: --window: the window is not available in this build"),
-              std::string::npos)
-        << run.err;
+    EXPECT_THAT(run.err, StartsWith("brawlmix-sandbox: --window: the window is not available in this build"));
 }
+
+constexpr const char* NoWindow = "--window: the window is not available in this build";
 
 struct BadInput {
     const char* name;
     const char* arguments;
     const char* message;
+    // What a build without the window says instead; null when it says the same.
+    const char* withoutWindow = nullptr;
     friend void PrintTo(const BadInput& input, std::ostream* out) { *out << input.arguments; }
 };
 
 class SandboxProgramRefuses : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(SandboxProgramRefuses, WithStatusTwoAndAMessage) {
-    const ProgramRun run = RunSandbox(GetParam().arguments);
+    const BadInput& input = GetParam();
+    const ProgramRun run = RunSandbox(input.arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.empty());
-    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr(input.withoutWindow == nullptr || sandbox::BuildRendersFrames()
+                                       ? input.message
+                                       : input.withoutWindow));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,17 +352,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"LibraryWithoutExports", "--module \"" BRAWLMIX_PLUGINSDK_PATH "\"",
                  "not a plugin of this host"},
         BadInput{"ProgramAsModule", "--module \"" BRAWLMIX_SANDBOX_PATH "\"", "--module: "},
-        BadInput{"WindowWithGrants", "--window --grants 5", "--window plays until it is closed"},
-        BadInput{"WindowWithJson", "--json --window", "--window plays until it is closed"},
+        BadInput{"WindowWithGrants", "--window --grants 5", "--window plays until it is closed", NoWindow},
+        BadInput{"WindowWithJson", "--json --window", "--window plays until it is closed", NoWindow},
         BadInput{"JournalWithoutWindow", "--journal out.txt", "--journal goes with --window"},
         BadInput{"JournalInAMissingFolder", "--window --journal no-such-folder/journal.txt",
-                 "--journal \"no-such-folder/journal.txt\": No such file or directory"}),
+                 "--journal \"no-such-folder/journal.txt\": No such file or directory", NoWindow}),
     [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
 
 TEST(SandboxProgram, LooksForAModuleWithoutAFolderInTheCurrentFolderOnly) {
     const ProgramRun run = RunSandbox(std::string("--module ") + testing_support::SystemLibraryName());
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("cannot load"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("cannot load"));
 }
 
 TEST(SandboxProgram, RefusesAFileThatIsNoModule) {
@@ -274,8 +370,8 @@ TEST(SandboxProgram, RefusesAFileThatIsNoModule) {
     std::ofstream(text) << "not a module\n";
     const ProgramRun run = RunSandbox("--module \"" + text.string() + "\"");
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.empty());
-    EXPECT_NE(run.err.find("cannot load " + text.string() + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("cannot load " + text.string() + ": "));
     std::filesystem::remove_all(text.parent_path());
 }
 
@@ -292,10 +388,9 @@ TEST(SandboxProgram, RefusesAPicturePathItCannotWriteBeforeTheMatch) {
         SCOPED_TRACE(place.path);
         const ProgramRun run = RunSandbox("--grants 10000000 --settings-png \"" + place.path + "\"");
         EXPECT_EQ(run.status, 2);
-        EXPECT_TRUE(run.out.empty());
-        EXPECT_NE(run.err.find(sandbox::BuildRendersFrames() ? place.reason : "pictures are not available"),
-                  std::string::npos)
-            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err,
+                    HasSubstr(sandbox::BuildRendersFrames() ? place.reason : "pictures are not available"));
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     std::filesystem::remove_all(dir);
@@ -335,14 +430,12 @@ TEST(SandboxProgram, ReportsAFailedWrite) {
     }
     const ProgramRun report = RunSandbox("--grants 10", full);
     EXPECT_EQ(report.status, 1);
-    EXPECT_NE(report.err.find("cannot write to standard output: No space left on device"), std::string::npos)
-        << report.err;
+    EXPECT_THAT(report.err, HasSubstr("cannot write to standard output: No space left on device"));
     if (sandbox::BuildRendersFrames()) {
         const ProgramRun picture = RunSandbox("--grants 10 --settings-png " + std::string(full));
         EXPECT_EQ(picture.status, 1);
-        EXPECT_TRUE(picture.out.empty());
-        EXPECT_NE(picture.err.find("cannot write /dev/full: No space left on device"), std::string::npos)
-            << picture.err;
+        EXPECT_EQ(picture.out, "");
+        EXPECT_THAT(picture.err, HasSubstr("cannot write /dev/full: No space left on device"));
     }
 }
 

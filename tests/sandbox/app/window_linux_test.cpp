@@ -1,6 +1,7 @@
 // The sandbox window as a person uses it: a virtual X server (Xvfb), the program on it, real pointer
 // input through the X server (xdotool), and the host's view read from the program's journal.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -332,8 +335,10 @@ TEST_F(SandboxWindow, AClickOnASwitchSetsItsVariableAndTheTeamsNextGrantsFollowI
     ASSERT_TRUE(waitForLine("variable rumble_enable_blue_Tornado 1"));
     const auto tornado = centreOf("switch rumble_enable_blue_Tornado");
     click(tornado);
-    ASSERT_TRUE(waitFor([](const std::string& line) { return line.rfind("variable ", 0) == 0; }) ==
-                "variable rumble_enable_blue_Tornado 0")
+    ASSERT_EQ(waitFor([](const std::string& line) {
+                  return line.rfind("variable ", 0) == 0;
+              }).value_or("(the journal ended)"),
+              "variable rumble_enable_blue_Tornado 0")
         << "the journal so far: " << journal_.size() << " lines";
     const std::size_t changed = journal_.size();
     // From here on blue gets only what is left on.
@@ -378,21 +383,56 @@ TEST_F(SandboxWindow, TheReloadButtonReloadsTheModuleAndTheChoicesSurvive) {
     closeWindow();
 }
 
-// Without a server to talk to: nothing set, or a display nobody serves.
-TEST(SandboxWindowWithoutADisplay, SaysSoAndExitsWithStatusTwo) {
-    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> environments = {
-        {{}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
-        {{"DISPLAY=:4095"}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+TEST_F(SandboxWindow, ARefusedStartLeavesAnExistingJournalAsItWas) {
+    const auto journal = std::filesystem::temp_directory_path() /
+                         ("brawlmix-window-test-" + std::to_string(getpid()) + "-journal.txt");
+    std::ofstream(journal) << "an earlier run's journal\n";
+    Child sandbox(
+        {BRAWLMIX_SANDBOX_PATH, "--window", "--journal", journal.string(), "--module", "no-such-module"},
+        {"DISPLAY=" + display_}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    ASSERT_TRUE(sandbox.started());
+    EXPECT_EQ(sandbox.wait(Clock::now() + Patience), 2);
+    EXPECT_THAT(sandbox.errors(), ::testing::HasSubstr("no-such-module"));
+    std::ifstream kept(journal);
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "an earlier run's journal");
+    std::filesystem::remove(journal);
+}
+
+// Without a server to talk to: nothing set, or a display nobody serves. One line, ours, naming the
+// display; nothing from the libraries that looked for it.
+TEST(SandboxWindowWithoutADisplay, SaysWhichAndExitsWithStatusTwo) {
+    const std::string runtime = std::filesystem::temp_directory_path().string();
+    struct Environment {
+        std::vector<std::string> set;
+        std::vector<std::string> unset;
+        const char* why;
     };
-    for (const auto& [set, unset] : environments) {
-        SCOPED_TRACE(set.empty() ? "no DISPLAY" : set.front());
+    const Environment environments[] = {
+        {{},
+         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+         "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {{"DISPLAY=:4095"},
+         {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+         "(DISPLAY \":4095\" did not answer"},
+        {{"WAYLAND_DISPLAY=brawlmix-no-such-display"},
+         {"DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+         "(WAYLAND_DISPLAY \"brawlmix-no-such-display\" is a name in XDG_RUNTIME_DIR, which is not set)"},
+        {{"WAYLAND_DISPLAY=brawlmix-no-such-display", "XDG_RUNTIME_DIR=" + runtime},
+         {"DISPLAY", "SDL_VIDEODRIVER"},
+         "(WAYLAND_DISPLAY \"brawlmix-no-such-display\" did not answer"},
+    };
+    for (const auto& [set, unset, why] : environments) {
+        SCOPED_TRACE(set.empty() ? "nothing set" : set.front());
         Child sandbox({BRAWLMIX_SANDBOX_PATH, "--window"}, set, unset);
         ASSERT_TRUE(sandbox.started());
         EXPECT_EQ(sandbox.wait(Clock::now() + Patience), 2);
         const std::string errors = sandbox.errors();
-        EXPECT_NE(errors.find("brawlmix-sandbox: --window needs a display, and none is available"),
-                  std::string::npos)
-            << errors;
+        EXPECT_THAT(errors, ::testing::StartsWith(
+                                "brawlmix-sandbox: --window needs a display, and none is available "));
+        EXPECT_THAT(errors, ::testing::HasSubstr(why));
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
 }
 
