@@ -1,0 +1,302 @@
+// The quick-start scripts as a newcomer runs them, in a copy of the source tree whose build tools are
+// stand-ins: each records how it was called (its arguments and the build's job bound), CTest writes
+// the results it is given, and the fuzz targets report a few executions. What the scripts decide,
+// refuse and print is theirs.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+// What CTest writes for two tests that pass and one that GoogleTest skipped.
+constexpr const char* PassedAndSkipped = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<testsuite name="(empty)" tests="3" failures="0" disabled="0" skipped="1" hostname="" time="2">
+	<testcase name="Catalogue.HasElevenItems" classname="Catalogue.HasElevenItems" time="0.1" status="run">
+		<system-out>[ RUN      ] Catalogue.HasElevenItems
+[       OK ] Catalogue.HasElevenItems (0 ms)
+</system-out>
+	</testcase>
+	<testcase name="Names/Table.Reads/&quot;None&quot;" classname="Names/Table.Reads/&quot;None&quot;" time="0.1" status="run">
+		<system-out>[ RUN      ] Names/Table.Reads/"None"
+</system-out>
+	</testcase>
+	<testcase name="Window.Opens" classname="Window.Opens" time="0.0" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>[ RUN      ] Window.Opens
+/src/tests/window_test.cpp:12: Skipped
+this build has no window &amp; no &lt;SDL2&gt;
+[  SKIPPED ] Window.Opens (0 ms)
+</system-out>
+	</testcase>
+</testsuite>
+)xml";
+
+// One test that passes and one that fails.
+constexpr const char* PassedAndFailed = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<testsuite name="(empty)" tests="2" failures="1" disabled="0" skipped="0" hostname="" time="2">
+	<testcase name="Catalogue.HasElevenItems" classname="Catalogue.HasElevenItems" time="0.1" status="run">
+		<system-out>[       OK ] Catalogue.HasElevenItems (0 ms)
+</system-out>
+	</testcase>
+	<testcase name="Grant.LeavesOnlyTheDrawnItem" classname="Grant.LeavesOnlyTheDrawnItem" time="0.1" status="fail">
+		<failure message="Failed"/>
+		<system-out>[  FAILED  ] Grant.LeavesOnlyTheDrawnItem (0 ms)
+</system-out>
+	</testcase>
+</testsuite>
+)xml";
+
+// What GoogleTest prints of the scan's tests on a CPU without AVX2.
+constexpr const char* WithoutAvx2 = R"(Running main() from ./googletest/src/gtest_main.cc
+[==========] Running 3 tests from 2 test suites.
+[ RUN      ] Cpu.MatchesItsOwnReading
+CPUID: AVX2 does not run
+[       OK ] Cpu.MatchesItsOwnReading (0 ms)
+[ RUN      ] Paths/Scan.FindsTheHeader/Sse2
+[       OK ] Paths/Scan.FindsTheHeader/Sse2 (1 ms)
+[ RUN      ] Paths/Scan.FindsTheHeader/Avx2
+/src/tests/game/image_scan_test.cpp:52: Skipped
+this CPU does not run the path
+[  SKIPPED ] Paths/Scan.FindsTheHeader/Avx2 (0 ms)
+[==========] 3 tests from 2 test suites ran. (1 ms total)
+[  PASSED  ] 2 tests.
+[  SKIPPED ] 1 test, listed below:
+[  SKIPPED ] Paths/Scan.FindsTheHeader/Avx2
+)";
+
+struct ScriptRun {
+    int status;
+    std::string output;
+    // The stand-ins' calls, one line each: "cmake ...", "ctest ...", "install-deps", "wine-run ...".
+    std::vector<std::string> calls;
+};
+
+void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    if (executable) {
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    }
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class Scripts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root_ =
+            fs::temp_directory_path() / ("brawlmix-scripts-test-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(root_);
+        for (const char* script :
+             {"scripts/test", "scripts/fuzz", "scripts/sandbox", "scripts/settings.sh"}) {
+            fs::create_directories((root_ / script).parent_path());
+            fs::copy_file(fs::path(BRAWLMIX_SOURCE_DIR) / script, root_ / script);
+        }
+        const std::string record =
+            "echo \"$(basename \"$0\") $* CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL-}\" "
+            ">>\"$CALLS\"\n";
+        WriteFile(root_ / "scripts/install-deps", "#!/bin/sh\n" + record, true);
+        WriteFile(root_ / "cmake/wine-run", "#!/bin/sh\n" + record, true);
+        WriteFile(root_ / "tools/cmake", "#!/bin/sh\n" + record, true);
+        WriteFile(root_ / "tools/nproc", "#!/bin/sh\necho 6\n", true);
+        // The scan's tests on the emulated CPU, as GoogleTest prints them (emulated.txt).
+        WriteFile(root_ / "tools/qemu-x86_64", "#!/bin/sh\n" + record + "cat \"$TREE/emulated.txt\"\n", true);
+        emulated(WithoutAvx2);
+        // Writes the suite's results (results-PRESET.xml), and fails the run where fails-PRESET exists.
+        WriteFile(root_ / "tools/ctest",
+                  "#!/bin/sh\n" + record +
+                      "while [ $# -gt 0 ]; do\n"
+                      "    case $1 in --preset) preset=$2 ;; --output-junit) junit=$2 ;; esac\n"
+                      "    shift\n"
+                      "done\n"
+                      "cp \"$TREE/results-$preset.xml\" \"$junit\"\n"
+                      "[ ! -e \"$TREE/fails-$preset\" ] || exit 8\n",
+                  true);
+        for (const char* target : {"scanner_fuzz", "names_fuzz"}) {
+            WriteFile(root_ / "build/fuzz/fuzz" / target,
+                      "#!/bin/sh\necho 'stat::number_of_executed_units: 1234'\n", true);
+        }
+        for (const char* preset : {"default", "asan", "tsan", "mingw"}) {
+            results(preset, PassedAndSkipped);
+        }
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void emulated(const char* output) { WriteFile(root_ / "emulated.txt", output); }
+
+    void results(const std::string& preset, const char* junit, bool fails = false) {
+        WriteFile(root_ / ("results-" + preset + ".xml"), junit);
+        if (fails) {
+            WriteFile(root_ / ("fails-" + preset), "");
+        }
+    }
+
+    // Runs `command` in the tree with only `environment` ("NAME=value" words) beside the tools.
+    ScriptRun run(const std::string& command, const std::string& environment = "") {
+        const std::string line = "cd '" + root_.string() + "' && env -i PATH='" + (root_ / "tools").string() +
+                                 ":/usr/bin:/bin' CALLS=calls TREE='" + root_.string() + "' " + environment +
+                                 " " + command + " >output 2>&1";
+        const int status = std::system(line.c_str());
+        ScriptRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(root_ / "output"), {}};
+        std::istringstream calls(ReadFile(root_ / "calls"));
+        for (std::string call; std::getline(calls, call);) {
+            result.calls.push_back(call);
+        }
+        return result;
+    }
+
+    fs::path root_;
+};
+
+// The calls of one tool.
+std::vector<std::string> CallsOf(const ScriptRun& run, const std::string& tool) {
+    std::vector<std::string> calls;
+    for (const auto& call : run.calls) {
+        if (call.rfind(tool + " ", 0) == 0) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
+
+TEST_F(Scripts, TestEndsWithALinePerSuiteEachSkipWithItsReasonAndTheTotals) {
+    const ScriptRun result = run("scripts/test", "BRAWLMIX_FUZZ_SECONDS=3");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string skip = "  skipped: Window.Opens: this build has no window & no <SDL2>\n";
+    EXPECT_THAT(result.output,
+                EndsWith("\nscripts/test, 6 jobs at a time:\n"
+                         "default: 2 passed, 0 failed, 1 skipped\n" +
+                         skip + "asan: 2 passed, 0 failed, 1 skipped\n" + skip +
+                         "tsan: 2 passed, 0 failed, 1 skipped\n" + skip +
+                         "no-avx2: 2 passed, 0 failed, 1 skipped\n"
+                         "  skipped: Paths/Scan.FindsTheHeader/Avx2: this CPU does not run the path\n"
+                         "fuzz: 2 passed, 0 failed, 0 skipped\n"
+                         "mingw: 2 passed, 0 failed, 1 skipped\n" +
+                         skip + "12 passed, 0 failed, 5 skipped\n"));
+    EXPECT_THAT(result.output, HasSubstr("scanner_fuzz: 1234 executions in 3 s, no crash"));
+    const auto emulator = CallsOf(result, "qemu-x86_64");
+    ASSERT_EQ(emulator.size(), 1u);
+    EXPECT_THAT(emulator[0], HasSubstr("-cpu Nehalem build/default/tests/game/image_scan_test"));
+    // The Wine server runs around the Windows build's tests only.
+    const auto wine = CallsOf(result, "wine-run");
+    ASSERT_EQ(wine.size(), 2u);
+    EXPECT_THAT(wine[0], HasSubstr("--start"));
+    EXPECT_THAT(wine[1], HasSubstr("--stop"));
+}
+
+TEST_F(Scripts, TestGoesOnAfterAFailedSuiteAndEndsWithStatusOne) {
+    results("asan", PassedAndFailed, true);
+    const ScriptRun result = run("scripts/test", "BRAWLMIX_FUZZ_SECONDS=3");
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("\nasan: 1 passed, 1 failed, 0 skipped\n"
+                                         "  failed: Grant.LeavesOnlyTheDrawnItem\n"
+                                         "tsan: 2 passed"));
+    EXPECT_THAT(result.output, EndsWith("\n11 passed, 1 failed, 4 skipped\n"));
+    EXPECT_EQ(CallsOf(result, "ctest").size(), 4u);
+}
+
+TEST_F(Scripts, TestFailsWhenTheEmulatorShowsAvx2) {
+    std::string output = WithoutAvx2;
+    output.replace(output.find("does not run"), 12, "runs");
+    emulated(output.c_str());
+    const ScriptRun result = run("scripts/test", "BRAWLMIX_FUZZ_SECONDS=3");
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_THAT(
+        result.output,
+        HasSubstr("\nno-avx2: 2 passed, 1 failed, 1 skipped (qemu-x86_64 -cpu Nehalem did not hide AVX2: "
+                  "the scan's SSE2 choice is untested)\n"));
+}
+
+// BRAWLMIX_JOBS bounds both the builds and CTest; CMake's own variable does when it is not set.
+TEST_F(Scripts, TestRunsAsManyJobsAtOnceAsItIsTold) {
+    struct Bound {
+        const char* environment;
+        const char* jobs;
+    };
+    for (const Bound& bound : {Bound{"BRAWLMIX_JOBS=3", "3"}, Bound{"CMAKE_BUILD_PARALLEL_LEVEL=2", "2"},
+                               Bound{"BRAWLMIX_JOBS=05 CMAKE_BUILD_PARALLEL_LEVEL=2", "5"}, Bound{"", "6"}}) {
+        SCOPED_TRACE(bound.environment);
+        fs::remove(root_ / "calls");
+        const ScriptRun result =
+            run("scripts/test", std::string("BRAWLMIX_FUZZ_SECONDS=1 ") + bound.environment);
+        ASSERT_EQ(result.status, 0) << result.output;
+        const auto ctest = CallsOf(result, "ctest");
+        ASSERT_EQ(ctest.size(), 4u);
+        for (const auto& call : ctest) {
+            EXPECT_THAT(call, HasSubstr(std::string("--parallel ") + bound.jobs + " "));
+        }
+        for (const auto& call : CallsOf(result, "cmake")) {
+            EXPECT_THAT(call, EndsWith(std::string(" CMAKE_BUILD_PARALLEL_LEVEL=") + bound.jobs));
+        }
+        EXPECT_THAT(result.output,
+                    HasSubstr(std::string("scripts/test, ") + bound.jobs + " jobs at a time:\n"));
+    }
+}
+
+struct Refusal {
+    const char* name;
+    const char* command;
+    const char* environment;
+    const char* message;
+    friend void PrintTo(const Refusal& refusal, std::ostream* out) {
+        *out << refusal.environment << " " << refusal.command;
+    }
+};
+
+class ScriptsRefuse : public Scripts, public ::testing::WithParamInterface<Refusal> {};
+
+// Before anything is installed or built, with status 2 and a message naming the setting.
+TEST_P(ScriptsRefuse, BadSettingsAtOnce) {
+    const ScriptRun result = run(GetParam().command, GetParam().environment);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.output, HasSubstr(GetParam().message));
+    EXPECT_EQ(result.calls, std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScriptsRefuse,
+    ::testing::Values(
+        Refusal{"EmptyFuzzSeconds", "scripts/test", "BRAWLMIX_FUZZ_SECONDS=",
+                "scripts/test: BRAWLMIX_FUZZ_SECONDS must be a whole number of seconds from 1 to 999999999, "
+                "not \"\""},
+        Refusal{"NoFuzzSeconds", "scripts/test", "BRAWLMIX_FUZZ_SECONDS=0", "BRAWLMIX_FUZZ_SECONDS must be"},
+        Refusal{"FuzzEmptySeconds", "scripts/fuzz", "BRAWLMIX_FUZZ_SECONDS=",
+                "scripts/fuzz: BRAWLMIX_FUZZ_SECONDS must be a whole number of seconds from 1 to 999999999, "
+                "not \"\""},
+        Refusal{"FuzzFractionOfASecond", "scripts/fuzz", "BRAWLMIX_FUZZ_SECONDS=1.5", "not \"1.5\""},
+        Refusal{"FuzzUnknownTarget", "scripts/fuzz names scanner_fuzz", "",
+                "scripts/fuzz: unknown target \"names\"; the targets are scanner_fuzz names_fuzz"},
+        Refusal{"NoJobs", "scripts/test", "BRAWLMIX_JOBS=0",
+                "scripts/test: BRAWLMIX_JOBS must be a whole number of jobs from 1 to 9999, not \"0\""},
+        Refusal{"EmptyJobs", "scripts/test", "BRAWLMIX_JOBS=", "BRAWLMIX_JOBS must be a whole number"},
+        Refusal{"CMakesJobsInWords", "scripts/test", "CMAKE_BUILD_PARALLEL_LEVEL=four",
+                "scripts/test: CMAKE_BUILD_PARALLEL_LEVEL must be a whole number of jobs from 1 to 9999, not "
+                "\"four\""},
+        Refusal{"SandboxJobs", "scripts/sandbox --grants 5", "BRAWLMIX_JOBS=-2",
+                "scripts/sandbox: BRAWLMIX_JOBS must be a whole number"},
+        Refusal{"FuzzJobs", "scripts/fuzz", "BRAWLMIX_JOBS=2x", "scripts/fuzz: BRAWLMIX_JOBS must be"},
+        Refusal{"TestArgument", "scripts/test default", "",
+                "scripts/test: unexpected argument \"default\"; see --help"}),
+    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+}  // namespace
