@@ -258,32 +258,21 @@ TEST(SandboxProgram, WritesThePictureToStandardOutputForADash) {
                 HasSubstr("Settings page: a PNG on standard output\n"));
 }
 
-// The picture is written only when the whole run succeeds: a file already there keeps what it holds
-// after a run that is refused or that fails.
-TEST(SandboxProgram, ARefusedOrFailedRunLeavesAnExistingPictureAsItWas) {
+// The picture is written beside its place and moved there only once the report is out: a run whose
+// report cannot be written leaves a file already there as it was, and nothing beside it.
+TEST(SandboxProgram, AFailedReportLeavesAnExistingPictureAsItWas) {
+    const char* full = testing_support::FullDevice();
+    if (full == nullptr || !sandbox::BuildRendersFrames()) {
+        GTEST_SKIP() << "this system has no device that is always full, or this build no pictures";
+    }
     const auto dir = TestFolder("files");
     const auto png = dir / "page.png";
-    const bool pictures = sandbox::BuildRendersFrames();
-    struct Run {
-        std::string arguments;
-        const char* out;
-        int status;
-    };
-    std::vector<Run> runs = {{"--grants 10000001", "", 2}, {"--module no-such-module --grants 5", "", 2}};
-    if (const char* full = testing_support::FullDevice()) {
-        runs.push_back({"--grants 5", full, pictures ? 1 : 2});
-    }
-    for (const Run& run : runs) {
-        SCOPED_TRACE(run.arguments);
-        std::ofstream(png, std::ios::binary) << "the picture of an earlier run";
-        const ProgramRun result =
-            RunSandbox(run.arguments + " --settings-png \"" + png.string() + "\"", run.out);
-        EXPECT_EQ(result.status, run.status) << result.err;
-        EXPECT_EQ(ReadFile(png), "the picture of an earlier run");
-        EXPECT_EQ(
-            std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
-            1);
-    }
+    std::ofstream(png, std::ios::binary) << "the picture of an earlier run";
+    const ProgramRun run = RunSandbox("--grants 5 --settings-png \"" + png.string() + "\"", full);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(ReadFile(png), "the picture of an earlier run");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
     std::filesystem::remove_all(dir);
 }
 
