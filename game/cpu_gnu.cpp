@@ -1,7 +1,7 @@
 // GCC, Clang and MinGW: the compiler's own view of the CPU, which checks that the system saves the
 // AVX registers too.
 
-#include "game/pair_filter.hpp"
+#include "game/cpu.hpp"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <intrin.h>
 
-#include "game/pair_filter.hpp"
+#include "game/cpu.hpp"
 
 namespace game {
 

@@ -25,4 +25,14 @@ std::size_t ModuleImageSize(std::uintptr_t moduleBase);
 // anywhere else (holes, no-access and guard pages) would take the process down.
 std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t end);
 
+// For the platform files: adds a readable part above those in `ranges`, merged with the last where they
+// touch.
+inline void AddReadable(std::vector<AddressRange>& ranges, AddressRange part) {
+    if (!ranges.empty() && ranges.back().end == part.begin) {
+        ranges.back().end = part.end;
+    } else {
+        ranges.push_back(part);
+    }
+}
+
 }  // namespace game

@@ -96,11 +96,7 @@ bool TakeMapsLine(std::string_view line, std::uintptr_t begin, std::uintptr_t en
     if (from >= to) {
         return true;
     }
-    if (!ranges.empty() && ranges.back().end == from) {
-        ranges.back().end = to;
-    } else {
-        ranges.push_back({from, to});
-    }
+    AddReadable(ranges, {from, to});
     return true;
 }
 

@@ -1,14 +1,20 @@
+// The header scan. Sections: the supported build's patterns; matching a candidate; the pass over a
+// buffer; the readable parts of a region; the entry points.
+
 #include "game/image_scan.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "game/byte_search.hpp"
+#include "game/cpu.hpp"
 #include "game/image.hpp"
+#include "game/memory.hpp"
 #include "game/pair_filter.hpp"
 
 namespace game {
+
+// --- the supported build's patterns ---------------------------------------------------------------
 
 constinit const HeaderPattern ObjectTablePattern{
     HeaderMask,
@@ -18,6 +24,8 @@ constinit const HeaderPattern NameTablePattern{
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x35, 0x25, 0x02, 0x00}};
 
 namespace {
+
+// --- matching a candidate -------------------------------------------------------------------------
 
 // The pattern as two masked 8-byte words. Built per scan, on the stack: a copy in static memory would
 // hold the header bytes in a row.
@@ -53,50 +61,23 @@ struct Sought {
     explicit Sought(const HeaderPattern& p) : pattern(&p), words(p) {}
 };
 
-bool HasPair(const HeaderPattern& pattern) {
-    return pattern.partner() != HeaderPattern::Length;
-}
-
-// The first match by the anchor alone: memchr finds each of its bytes, then the rest is compared.
-std::optional<std::size_t> FindByAnchor(const unsigned char* base, std::size_t size, const Sought& sought) {
-    constexpr std::size_t length = HeaderPattern::Length;
-    const std::size_t anchor = sought.pattern->anchor();
-    if (anchor == length) {
-        return 0;  // nothing pinned: the first 16 bytes match
-    }
-    const unsigned char rare = sought.pattern->value(anchor);
-    // Candidates start at 0 .. size - 16; their anchor bytes lie at anchor .. size - 16 + anchor.
-    const unsigned char* cursor = base + anchor;
-    const unsigned char* const last = base + (size - length) + anchor;
-    while (cursor <= last) {
-        const unsigned char* hit = FindByte(cursor, static_cast<std::size_t>(last - cursor) + 1, rare);
-        if (hit == nullptr) {
-            return std::nullopt;
-        }
-        const unsigned char* candidate = hit - anchor;
-        if (sought.words.match(candidate)) {
-            return static_cast<std::size_t>(candidate - base);
-        }
-        cursor = hit + 1;
-    }
-    return std::nullopt;
-}
+// --- the pass over a buffer -----------------------------------------------------------------------
 
 PairFilter FilterOf(std::span<const Sought> sought) {
     PairFilter filter;
     for (const Sought& s : sought) {
         if (!s.found) {
             const HeaderPattern& p = *s.pattern;
-            filter.pairs[filter.count++] = {p.anchor(), p.partner(), p.value(p.anchor()),
-                                            p.value(p.partner())};
+            const std::size_t partner = p.partner() == HeaderPattern::Length ? p.anchor() : p.partner();
+            filter.pairs[filter.count++] = {p.anchor(), partner, p.value(p.anchor()), p.value(partner)};
         }
     }
     return filter;
 }
 
-// The first match of each pattern not found yet (one or two, each with a pair) in one pass: the vector filter
-// picks blocks with passing candidates, whose candidates are then compared lowest first, and the candidates
-// after the last whole block one by one. `size` is at least a header long.
+// The first match of each pattern not found yet (one or two, each with a pinned byte) in one pass: the vector
+// filter picks blocks with passing candidates, whose candidates are then compared lowest first, and the
+// candidates after the last whole block one by one. `size` is at least a header long.
 void FindByPairs(const unsigned char* base, std::size_t size, std::span<Sought> sought, ScanPath path) {
     const bool avx2 = path == ScanPath::Avx2;
     const std::size_t block = avx2 ? Avx2Block : Sse2Block;
@@ -148,23 +129,15 @@ void Find(std::span<const std::byte> bytes, std::span<Sought> sought, ScanPath p
     if (bytes.size() < HeaderPattern::Length) {
         return;
     }
-    const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (std::all_of(sought.begin(), sought.end(),
-                    [](const Sought& s) { return s.found || HasPair(*s.pattern); })) {
-        FindByPairs(base, bytes.size(), sought, path);
-        return;
-    }
     for (Sought& s : sought) {
-        if (s.found) {
-            continue;
-        }
-        if (HasPair(*s.pattern)) {
-            FindByPairs(base, bytes.size(), {&s, 1}, path);
-        } else {
-            s.found = FindByAnchor(base, bytes.size(), s);
+        if (!s.found && s.pattern->anchor() == HeaderPattern::Length) {
+            s.found = 0;  // nothing pinned: the first 16 bytes match
         }
     }
+    FindByPairs(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sought, path);
 }
+
+// --- the readable parts of a region ---------------------------------------------------------------
 
 // The address of each pattern's first match in the readable parts of the region, 0 where none.
 template <std::size_t N>
@@ -186,6 +159,8 @@ std::array<std::uintptr_t, N> ScanReadable(std::uintptr_t begin, std::size_t siz
 }
 
 }  // namespace
+
+// --- the entry points -----------------------------------------------------------------------------
 
 bool Runs(ScanPath path) {
     return path == ScanPath::Sse2 || CpuHasAvx2();
@@ -218,13 +193,6 @@ std::uintptr_t ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPa
 std::array<std::uintptr_t, 2> ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& first,
                                          const HeaderPattern& second) {
     return ScanReadable<2>(begin, size, {Sought(first), Sought(second)});
-}
-
-std::uintptr_t ScanImage(std::uintptr_t moduleBase, const HeaderPattern& pattern) {
-    if (moduleBase == 0) {
-        return 0;
-    }
-    return ScanRegion(moduleBase, ModuleImageSize(moduleBase), pattern);
 }
 
 std::array<std::uintptr_t, 2> ScanImage(std::uintptr_t moduleBase, const HeaderPattern& first,

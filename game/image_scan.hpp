@@ -88,15 +88,30 @@ private:
 extern const HeaderPattern ObjectTablePattern;
 extern const HeaderPattern NameTablePattern;
 
-// How the scan picks candidates for a pattern with two or more fixed bytes: it tests the anchor and its
-// partner for 32 candidates at a time with AVX2, or 16 with SSE2 (which every x86-64 CPU has). A pattern
-// with one fixed byte is searched for that byte alone. Every path gives the same results.
+// How the scan picks candidates: it tests a pattern's anchor and its partner (the anchor again when it
+// has none) for 32 candidates at a time with AVX2, or 16 with SSE2 (which every x86-64 CPU has). Every
+// path gives the same results.
 enum class ScanPath { Sse2, Avx2 };
 
 // Whether this CPU and its system run the path.
 bool Runs(ScanPath path);
 // The fastest path that runs here: the scan's own choice.
 ScanPath FastestScanPath();
+
+// The address of each pattern's first match in the readable parts of the loaded image of the module
+// based at `moduleBase`, both looked for in one pass; a match never spans an unreadable hole. 0 for a
+// null base, a base that is no module, or a pattern that occurs nowhere in the readable part of the image.
+std::array<std::uintptr_t, 2> ScanImage(std::uintptr_t moduleBase, const HeaderPattern& first,
+                                        const HeaderPattern& second);
+
+// ScanImage over the readable parts of [begin, begin + size).
+std::array<std::uintptr_t, 2> ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& first,
+                                         const HeaderPattern& second);
+
+// For the tests, the fuzz targets and the benchmarks, which check and time the scan piece by piece:
+
+// ScanRegion of one pattern.
+std::uintptr_t ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& pattern);
 
 // Offset of the first place in `bytes` where 16 bytes match the pattern, lowest offset first; a match
 // lies wholly inside `bytes`. Nullopt when there is none. `path` must be one that Runs.
@@ -107,19 +122,5 @@ std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const He
 std::array<std::optional<std::size_t>, 2> FindHeaders(std::span<const std::byte> bytes,
                                                       const HeaderPattern& first, const HeaderPattern& second,
                                                       ScanPath path = FastestScanPath());
-
-// Address of the first match in the readable parts of [begin, begin + size); a match never spans an
-// unreadable hole. 0 when there is none.
-std::uintptr_t ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& pattern);
-
-// ScanRegion over the loaded image of the module based at `moduleBase`. 0 for a null base, a base that
-// is no module, or when the pattern occurs nowhere in the readable part of the image.
-std::uintptr_t ScanImage(std::uintptr_t moduleBase, const HeaderPattern& pattern);
-
-// ScanRegion and ScanImage of each pattern, both looked for in one pass over the readable parts.
-std::array<std::uintptr_t, 2> ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& first,
-                                         const HeaderPattern& second);
-std::array<std::uintptr_t, 2> ScanImage(std::uintptr_t moduleBase, const HeaderPattern& first,
-                                        const HeaderPattern& second);
 
 }  // namespace game

@@ -57,11 +57,7 @@ std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t en
         }
         const std::uintptr_t to = std::min(regionEnd, end);
         if (Readable(region)) {
-            if (!ranges.empty() && ranges.back().end == cursor) {
-                ranges.back().end = to;
-            } else {
-                ranges.push_back({cursor, to});
-            }
+            AddReadable(ranges, {cursor, to});
         }
         cursor = to;
     }

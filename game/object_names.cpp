@@ -18,7 +18,7 @@ void AppendEntryText(std::uintptr_t entry, std::string& out) {
         if (unit == 0) {
             break;
         }
-        narrow[length] = static_cast<char>(unit & 0xFF);
+        narrow[length] = NarrowUnit(unit);
     }
     out.append(narrow, length);
 }

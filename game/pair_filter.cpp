@@ -2,7 +2,7 @@
 
 #include <immintrin.h>
 
-#include "game/byte_search.hpp"
+#include "game/image_scan.hpp"
 #include "game/memory.hpp"
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -15,7 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr std::size_t HeaderLength = 16;
 // The hardware prefetcher stops at each 4 KiB page; asking ahead of it keeps the image streaming. How
 // far was measured per path on 64 MiB and 4 MiB images: half a page for AVX2, a page for SSE2.
 constexpr std::uintptr_t Avx2PrefetchAhead = 2048;
@@ -23,7 +22,7 @@ constexpr std::uintptr_t Sse2PrefetchAhead = 4096;
 constexpr std::uintptr_t CacheLine = 64;
 
 bool BlockFits(std::size_t start, std::size_t block, std::size_t size) {
-    return size >= HeaderLength && start + block <= size - HeaderLength + 1;
+    return size >= HeaderPattern::Length && start + block <= size - HeaderPattern::Length + 1;
 }
 
 std::uint64_t Bits(int mask) {

@@ -10,7 +10,8 @@
 namespace game {
 
 // The pinned pairs of one or two patterns. A candidate passes when, for some pattern, its byte `first`
-// is `firstValue` and its byte `second` is `secondValue`.
+// is `firstValue` and its byte `second` is `secondValue`. A pattern with one pinned byte pairs it with
+// itself.
 struct PairFilter {
     struct Pair {
         std::size_t first;
@@ -39,8 +40,5 @@ std::optional<PassingBlock> NextPassingAvx2(const unsigned char* base, std::size
                                             const PairFilter& filter);
 std::optional<PassingBlock> NextPassingSse2(const unsigned char* base, std::size_t size, std::size_t from,
                                             const PairFilter& filter);
-
-// Whether the CPU has AVX2 and the system saves its registers.
-bool CpuHasAvx2();
 
 }  // namespace game

@@ -45,40 +45,50 @@ private:
     std::uint8_t unknownName_ = Unknown;
 };
 
-enum class Compare { Prefix, Whole };
-
-// Whether the text of the entry (0: "UnknownName") begins with `text`, or is `text`, read only as far
-// as that takes: up to the terminator, at most the 1024 units of the entry.
-bool EntryMatches(std::uintptr_t entry, std::string_view text, Compare match) {
-    if (entry == 0) {
-        return match == Compare::Whole ? UnknownName == text : UnknownName.starts_with(text);
-    }
-    const std::uintptr_t units = entry + NameEntry::NameText;
-    for (std::size_t i = 0; i < NameEntry::MaxUnits; ++i) {
-        if (i == text.size() && match == Compare::Prefix) {
-            return true;
-        }
-        const auto unit = Read<char16_t>(units + i * sizeof(char16_t));
-        if (i == text.size()) {
-            return unit == 0;
-        }
-        if (unit == 0 || static_cast<char>(unit & 0xFF) != text[i]) {
-            return false;
-        }
-    }
-    return text.size() == NameEntry::MaxUnits;  // a name filling the whole entry has no terminator
-}
-
 // --- taking the snapshot --------------------------------------------------------------------------
 
-// A full name begins with "Function" exactly when its class name does (a space follows the class
-// name), so only the class names are tested, each once.
+// Whether an object's class is a function's, by class address, in a small table of verdicts: functions
+// and their parameters alternate in the object table, so whether an object qualifies is a coin toss to
+// the branch predictor, and the walk keeps it as a number instead. Classes are 16-byte aligned; class 0
+// ("UnknownName") never qualifies. A full name begins with "Function" exactly when its class name does
+// (a space follows the class name), so only the class names are tested, each once.
+class ClassVerdicts {
+public:
+    explicit ClassVerdicts(const NameView& names) : classNames(names) {}
+
+    // 1 when the class's name begins with "Function", else 0.
+    std::size_t qualifies(std::uintptr_t objectClass) {
+        Slot& slot = slots[(objectClass >> 4) % slots.size()];
+        if (slot.objectClass != objectClass) {
+            slot = {objectClass,
+                    objectClass != 0 && classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex),
+                                                      IsFunctionClass)};
+        }
+        return slot.qualifies;
+    }
+
+private:
+    static bool IsFunctionClass(std::uintptr_t entry) {
+        return EntryMatches(entry, FunctionPrefix, NameCompare::Prefix);
+    }
+
+    struct Slot {
+        std::uintptr_t objectClass;
+        std::size_t qualifies;
+    };
+
+    NameVerdicts classNames;
+    std::array<Slot, 1024> slots{};  // all class 0, which does not qualify
+};
+
 // The candidates in table order, and beside each its own name index as read with its class.
 struct Candidates {
     std::vector<std::uintptr_t> functions;
     std::vector<std::int32_t> ownNames;
 };
 
+// The objects of the table whose class is a function's. Each object is written down in a batch, then
+// kept or dropped by the count alone; the slots are read ahead.
 Candidates FunctionObjects(const LocatedTables& tables) {
     Candidates candidates;
     const auto objects = Read<GameArray>(tables.LocatedObjectTable);
@@ -88,29 +98,19 @@ Candidates FunctionObjects(const LocatedTables& tables) {
     const auto count = static_cast<std::size_t>(ReadableElements(objects));
     const auto slot = [&](std::size_t i) { return objects.data + i * TableElementSize; };
     const NameView names(tables);
-    NameVerdicts classNames(names);
-    const auto isFunctionClass = [](std::uintptr_t entry) {
-        return EntryMatches(entry, FunctionPrefix, Compare::Prefix);
-    };
+    ClassVerdicts classes(names);
     candidates.functions.reserve(count / 4);
     candidates.ownNames.reserve(count / 4);
-    // Functions and their parameters alternate in the table, so whether an object qualifies is a coin
-    // toss to the branch predictor: the verdicts sit in a small table by class address (objects are
-    // 16-byte aligned), and each object is written down, then kept or dropped by the count alone.
-    struct ClassVerdict {
-        std::uintptr_t objectClass;
-        std::size_t qualifies;
-    };
-    std::array<ClassVerdict, 1024> verdicts{};  // class 0 ("UnknownName") does not qualify
     constexpr std::size_t Batch = 256;
     std::array<std::uintptr_t, Batch> batchObjects;
     std::array<std::int32_t, Batch> batchNames;
-    std::size_t kept = 0;
+    std::size_t batched = 0;
     const auto flush = [&] {
         candidates.functions.insert(candidates.functions.end(), batchObjects.begin(),
-                                    batchObjects.begin() + kept);
-        candidates.ownNames.insert(candidates.ownNames.end(), batchNames.begin(), batchNames.begin() + kept);
-        kept = 0;
+                                    batchObjects.begin() + batched);
+        candidates.ownNames.insert(candidates.ownNames.end(), batchNames.begin(),
+                                   batchNames.begin() + batched);
+        batched = 0;
     };
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) {
@@ -120,17 +120,12 @@ Candidates FunctionObjects(const LocatedTables& tables) {
         if (object == 0) {
             continue;
         }
-        const auto objectClass = Read<std::uintptr_t>(object + GameObject::ObjectClass);
-        ClassVerdict& verdict = verdicts[(objectClass >> 4) % verdicts.size()];
-        if (verdict.objectClass != objectClass) {
-            verdict = {objectClass, objectClass != 0 &&
-                                        classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex),
-                                                      isFunctionClass)};
-        }
-        batchObjects[kept] = object;
-        batchNames[kept] = Read<std::int32_t>(object + GameObject::NameIndex);
-        kept += verdict.qualifies;
-        if (kept == Batch) {
+        const std::size_t qualifies =
+            classes.qualifies(Read<std::uintptr_t>(object + GameObject::ObjectClass));
+        batchObjects[batched] = object;
+        batchNames[batched] = Read<std::int32_t>(object + GameObject::NameIndex);
+        batched += qualifies;
+        if (batched == Batch) {
             flush();
         }
     }
@@ -157,7 +152,7 @@ public:
 
     bool operator()(std::uintptr_t entry) const {
         return std::any_of(tails_.begin(), tails_.end(), [&](std::size_t start) {
-            return EntryMatches(entry, fullName_.substr(start), Compare::Whole);
+            return EntryMatches(entry, fullName_.substr(start), NameCompare::Whole);
         });
     }
 
@@ -178,12 +173,12 @@ std::uintptr_t Answer(const ScriptFunctionSnapshot& map, std::string_view fullNa
     NameVerdicts ownNameVerdicts(names);
     const OwnNameTest canBeOwnName(fullName);
     const std::vector<std::uintptr_t>& functions = map.functions;
-    const bool kept = ownNames.size() == functions.size();
+    const bool ownNamesKept = ownNames.size() == functions.size();
     const auto nameIndexOf = [&](std::size_t j) {
-        return kept ? ownNames[j] : Read<std::int32_t>(functions[j] + GameObject::NameIndex);
+        return ownNamesKept ? ownNames[j] : Read<std::int32_t>(functions[j] + GameObject::NameIndex);
     };
     for (std::size_t j = functions.size(); j-- > 0;) {
-        if (!kept && j >= 3 * Ahead) {
+        if (!ownNamesKept && j >= 3 * Ahead) {
             Prefetch(functions[j - 3 * Ahead] + GameObject::NameIndex);
         }
         if (j >= 2 * Ahead) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -333,9 +334,10 @@ TEST(ScanRegion, FindsAHeaderThatTouchesAnUnreadablePage) {
 TEST(ScanImage, ANullBaseOrAnAddressThatIsNoModuleFindsNothing) {
     Pages pages(1);
     PlantPattern(pages.page(0), ObjectTablePattern);
-    EXPECT_EQ(game::ScanImage(0, ObjectTablePattern), 0u);
+    const std::array<std::uintptr_t, 2> nothing{0, 0};
+    EXPECT_EQ(game::ScanImage(0, ObjectTablePattern, NameTablePattern), nothing);
     EXPECT_EQ(game::ModuleImageSize(pages.address(0)), 0u);
-    EXPECT_EQ(game::ScanImage(pages.address(0), ObjectTablePattern), 0u);
+    EXPECT_EQ(game::ScanImage(pages.address(0), ObjectTablePattern, NameTablePattern), nothing);
 }
 
 int GlobalOfThisExecutable = 1;
@@ -356,7 +358,9 @@ TEST(MainImage, SpansThisExecutablesCodeAndData) {
     for (const std::uintptr_t within : {base + 1, base + 16, base + 4096, base + size / 2,
                                         reinterpret_cast<std::uintptr_t>(&GlobalOfThisExecutable)}) {
         EXPECT_EQ(game::ModuleImageSize(within), 0u) << within - base;
-        EXPECT_EQ(game::ScanImage(within, ObjectTablePattern), 0u) << within - base;
+        EXPECT_EQ(game::ScanImage(within, ObjectTablePattern, NameTablePattern),
+                  (std::array<std::uintptr_t, 2>{0, 0}))
+            << within - base;
     }
     const auto ranges = game::ReadableRanges(base, base + size);
     ASSERT_FALSE(ranges.empty());
