@@ -18,6 +18,10 @@
 
 namespace game {
 
+// A structure the plugin knows to its last byte (a table header, a pool entry, the grant's parameters)
+// is a struct; one of which it knows only some fields (a name entry, an object, an item-pool-cycle
+// object) is a namespace of their offsets, as a struct would claim a size nobody checked.
+
 struct GameArray {
     std::uint64_t data;  // address of element 0
     std::int32_t count;

@@ -19,7 +19,7 @@ struct ModuleState {
     game::LocatedTables tables;
     // The game's script functions by full name, taken at the first lookup and never retaken.
     game::ScriptFunctionMap scriptFunctions;
-    // CachedRefillFunction.
+    // CachedRefillFunction: the refill function once a grant has found it, kept across loads.
     RefillCache refill;
     // The one handle to the plugin object that getPlugin hands out. Last, so that at unload the plugin
     // object goes before the state its callbacks use.

@@ -61,6 +61,7 @@ void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) 
 
     if (const std::uintptr_t refill = RefillFunction(inputs.refill, inputs.scriptFunctions, inputs.tables);
         refill != 0) {
+        // RefillPool takes no parameters, but the call hands the game a block to point at: one zero byte.
         std::uint8_t refillParams = 0;
         game::InvokeScriptFunction(poolCycle, refill, &refillParams);
     }

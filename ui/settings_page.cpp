@@ -38,6 +38,8 @@ void DrawSettingsPage(CVarManagerWrapper& console, const ItemCatalogue& catalogu
         ImGui::TextUnformatted("Something went wrong. Try reloading the plugin or rebooting the game");
     }
     ImGui::Separator();
+    // A missing variable ends the page at once, the two columns left open and nothing more drawn below
+    // the separator, as every release has shown it; the host's window closes the columns.
     ImGui::Columns(2);
     if (!drawTeamColumn(console, catalogue, TeamSide::Blue)) {
         return;

@@ -79,6 +79,7 @@ DrawnPage UiHost::drawSettingsFrame() {
     return drawFrame(window->getSettingsTitle(), [this, window] {
         window->adoptUiContext(reinterpret_cast<std::uintptr_t>(context_));
         window->drawSettingsPage();
+        columnsLeftByPage_ = ImGui::GetColumnsCount();
     });
 }
 

@@ -43,6 +43,9 @@ public:
     // A left click at (x, y) over three settings frames: the mouse there, pressed, released. Returns
     // the last, the frame in which the page sees the click.
     DrawnPage clickSettingsPage(float x, float y);
+    // How many columns were in effect when the plugin's page returned, in the last settings frame: the
+    // window's End() closes what a page leaves open. 0 before the first one.
+    int columnsLeftByPage() const { return columnsLeftByPage_; }
 
     // Renders the last frame drawn: width * height RGBA pixels, row by row; empty when there is no
     // frame yet or the build has no renderer.
@@ -61,6 +64,7 @@ private:
     float mouseX_;
     float mouseY_;
     bool mouseDown_ = false;
+    int columnsLeftByPage_ = 0;
     ImGuiContext* context_ = nullptr;
     std::unique_ptr<FrameRenderer> renderer_;
 };

@@ -90,6 +90,8 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         }
         EXPECT_EQ(page.title, "Brawl Mix");
         EXPECT_THAT(page.outline(), ::testing::ElementsAreArray(expected));
+        // A missing variable ends the page with its two columns still open.
+        EXPECT_EQ(frames.columnsLeftByPage(), c.orange == ItemCount ? 1 : 2);
     }
 }
 
