@@ -28,8 +28,8 @@ sandbox::Match* LoadedMatch() {
         if (!made->load() || made->loadOutcome() != game::TableStatus::Verified) {
             return nullptr;
         }
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
-            made->setItem(TeamSide::Blue, item, true);
+        for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
+            made->setItem(selection::TeamSide::Blue, item, true);
         }
         match = std::move(made);
     }

@@ -11,8 +11,9 @@
 
 using BakkesMod::Plugin::BakkesModPlugin;
 using BakkesMod::Plugin::ExportRecord;
+using plugin::moduleState;
 
-ModuleState moduleState;
+plugin::ModuleState plugin::moduleState;
 
 Brawlmix1::Brawlmix1() = default;
 Brawlmix1::~Brawlmix1() = default;
@@ -20,25 +21,27 @@ Brawlmix1::~Brawlmix1() = default;
 void Brawlmix1::onUnload() {}
 
 std::string Brawlmix1::pickRandomItem(std::int32_t team) {
-    return PickRandomItem(moduleState.itemLists, *randomGenerator, catalogue, team);
+    return selection::pickRandomItem(moduleState.itemLists, *randomGenerator, catalogue, team);
 }
 
 void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
-    GiveItem({*gameHandle, *managerHandle, moduleState.itemLists, *randomGenerator, catalogue,
-              moduleState.refill, moduleState.scriptFunctions, moduleState.tables},
-             caller, params);
+    // The draw goes through pickRandomItem, the plugin's own choice for a team.
+    selection::onGiveItem(
+        {*gameHandle, *managerHandle, [this](std::int32_t team) { return pickRandomItem(team); },
+         moduleState.refill, moduleState.scriptFunctions, moduleState.tables},
+        caller, params);
 }
 
 void Brawlmix1::drawSettingsPage() {
-    DrawSettingsPage(*managerHandle, catalogue, tablesVerified);
+    ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified);
 }
 
 std::string Brawlmix1::getSettingsTitle() {
-    return SettingsTitle;
+    return ui::SettingsTitle;
 }
 
 void Brawlmix1::adoptUiContext(std::uintptr_t context) {
-    AdoptUiContext(context);
+    ui::adoptUiContext(context);
 }
 
 extern "C" {

@@ -30,5 +30,5 @@ public:
 
     bool tablesVerified = false;
     std::shared_ptr<std::mt19937> randomGenerator;
-    ItemCatalogue catalogue;
+    selection::ItemCatalogue catalogue;
 };

@@ -10,23 +10,26 @@
 #include "selection/random_item_choice.hpp"
 #include "selection/team_item_list.hpp"
 
+namespace plugin {
+
 namespace {
 
 constexpr const char* LoadErrorLine = "(onLoad) Error: RLSDK classes are wrong, please contact Quentor";
 constexpr const char* GiveItemEvent = "Function TAGame.ItemPoolCycle_TA.GiveItem";
 
 // "1" for each table that was not found, the object table first: "1, 0", "0, 1" or "1, 1".
-std::string MissingTablesLine(const game::LocatedTables& tables) {
+std::string missingTablesLine(const game::LocatedTables& tables) {
     const auto missing = [](std::uintptr_t table) { return table == 0 ? "1" : "0"; };
     return std::string(missing(tables.LocatedObjectTable)) + ", " + missing(tables.LocatedNameTable);
 }
 
-void RegisterItemVariable(CVarManagerWrapper& manager, const ItemCatalogue& catalogue, TeamItemLists& lists,
-                          TeamSide side, ItemIndex item) {
+void registerItemVariable(CVarManagerWrapper& manager, const selection::ItemCatalogue& catalogue,
+                          selection::TeamItemLists& lists, selection::TeamSide side,
+                          selection::ItemIndex item) {
     CVarWrapper variable =
         manager.registerCvar(catalogue.variableName(side, item), "0",
                              catalogue.variableDescription(side, item), true, true, 0.0F, true, 1.0F, true);
-    const onItemVariableChanged callback{item, side, &lists};
+    const selection::ItemVariableCallback callback{item, side, &lists};
     variable.addOnValueChanged(callback);
     // The host may already hold a value (a reload, a restored config): the list follows it from the
     // start, or an item switched on before this load would stay out of its list until its next change.
@@ -35,29 +38,35 @@ void RegisterItemVariable(CVarManagerWrapper& manager, const ItemCatalogue& cata
 
 }  // namespace
 
+}  // namespace plugin
+
 void Brawlmix1::onLoad() {
-    randomGenerator = CreateRandomGenerator();
+    using plugin::moduleState;
+    using selection::ItemIndex;
+    using selection::TeamSide;
+    randomGenerator = selection::createRandomGenerator();
 
     game::LocatedTables& tables = moduleState.tables;
     game::LocateTables(tables);
     const game::TableStatus status = game::VerifyTables(tables);
     if (status == game::TableStatus::NotFound) {
-        managerHandle->log(LoadErrorLine);
-        managerHandle->log(MissingTablesLine(tables));
+        managerHandle->log(plugin::LoadErrorLine);
+        managerHandle->log(plugin::missingTablesLine(tables));
         tablesVerified = false;
         return;
     }
     if (status == game::TableStatus::Verified) {
         tablesVerified = true;
         gameHandle->HookEventWithCaller<ActorWrapper>(
-            GiveItemEvent,
+            plugin::GiveItemEvent,
             [this](ActorWrapper caller, void* params, std::string) { onGiveItem(caller, params); });
     } else {
-        managerHandle->log(LoadErrorLine);
+        managerHandle->log(plugin::LoadErrorLine);
     }
 
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
-        RegisterItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Blue, item);
-        RegisterItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Orange, item);
+    for (ItemIndex item = 0; item < selection::ItemCount; ++item) {
+        plugin::registerItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Blue, item);
+        plugin::registerItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Orange,
+                                     item);
     }
 }

@@ -12,15 +12,17 @@
 #include "selection/item_grant.hpp"
 #include "selection/team_item_list.hpp"
 
+namespace plugin {
+
 struct ModuleState {
     // BlueItemList and OrangeItemList, kept by the item variables' value-changed callbacks.
-    TeamItemLists itemLists;
+    selection::TeamItemLists itemLists;
     // LocatedObjectTable and LocatedNameTable, found afresh by every load.
     game::LocatedTables tables;
     // The game's script functions by full name, taken at the first lookup and never retaken.
     game::ScriptFunctionMap scriptFunctions;
     // CachedRefillFunction: the refill function once a grant has found it, kept across loads.
-    RefillCache refill;
+    selection::RefillCache refill;
     // The one handle to the plugin object that getPlugin hands out. Last, so that at unload the plugin
     // object goes before the state its callbacks use.
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> pluginHandle;
@@ -28,3 +30,5 @@ struct ModuleState {
 
 // Not constinit: the std::mutex of MinGW's runtime has no constant initializer.
 extern ModuleState moduleState;
+
+}  // namespace plugin

@@ -1,5 +1,7 @@
 #include "selection/item_catalogue.hpp"
 
+namespace selection {
+
 namespace {
 
 const char* TeamWord(TeamSide side) {
@@ -22,3 +24,5 @@ std::string ItemCatalogue::variableName(TeamSide side, ItemIndex item) const {
 std::string ItemCatalogue::variableDescription(TeamSide side, ItemIndex item) const {
     return "Enables " + displayNames.at(static_cast<std::size_t>(item)) + " for " + TeamWord(side);
 }
+
+}  // namespace selection

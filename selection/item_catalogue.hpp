@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string>
 
+namespace selection {
+
 using ItemIndex = std::int32_t;
 inline constexpr ItemIndex ItemCount = 11;
 
 // "blue" is team number 0, "orange" every other team number.
 enum class TeamSide { Blue, Orange };
 
-constexpr TeamSide SideOfTeam(std::int32_t team) {
+constexpr TeamSide sideOfTeam(std::int32_t team) {
     return team == 0 ? TeamSide::Blue : TeamSide::Orange;
 }
 
@@ -28,3 +30,5 @@ struct ItemCatalogue {
     // The names users know: descriptions and the settings page.
     std::array<std::string, ItemCount> displayNames;
 };
+
+}  // namespace selection

@@ -4,7 +4,8 @@
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
-#include "selection/random_item_choice.hpp"
+
+namespace selection {
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr float OtherWeight = 0.0F;
 
 }  // namespace
 
-std::uintptr_t RefillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
+std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
                               const game::LocatedTables& tables) {
     if (cache.CachedRefillFunction == 0) {
         cache.CachedRefillFunction = game::FindScriptFunction(functions, tables, RefillFunctionName);
@@ -22,16 +23,16 @@ std::uintptr_t RefillFunction(RefillCache& cache, game::ScriptFunctionMap& funct
     return cache.CachedRefillFunction;
 }
 
-void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) {
+void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* params) {
     // No grant to work on: stop before asking the host anything or reading game memory.
     const std::uintptr_t poolCycle = caller.memory_address;
     if (params == nullptr || poolCycle == 0) {
         return;
     }
-    if (inputs.game.IsInOnlineGame() || !inputs.game.IsInGame()) {
+    if (context.game.IsInOnlineGame() || !context.game.IsInGame()) {
         return;
     }
-    ServerWrapper server = inputs.game.GetGameEventAsServer();
+    ServerWrapper server = context.game.GetGameEventAsServer();
     if (server.IsNull() || !server) {
         return;
     }
@@ -40,8 +41,7 @@ void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) 
     if (!car) {
         return;
     }
-    const std::string item =
-        PickRandomItem(inputs.lists, inputs.generator, inputs.catalogue, car.GetTeamNum2());
+    const std::string item = context.pickRandomItem(car.GetTeamNum2());
 
     const auto pool = game::Read<game::GameArray>(poolCycle + game::ItemPoolCycle::Pool);
     // A pool without entries memory has nothing to visit, whatever its count says.
@@ -52,17 +52,19 @@ void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params) 
         if (!pickup) {
             continue;
         }
-        inputs.console.log(pickup.GetPickupName().ToString());
+        context.manager.log(pickup.GetPickupName().ToString());
         // Asked of the host a second time rather than kept from the line above: the host sees the same
         // calls per entry as from every earlier release.
         const bool drawn = pickup.GetPickupName().ToString() == item;
         game::Write<float>(entry + game::PoolEntryWeight, drawn ? DrawnWeight : OtherWeight);
     }
 
-    if (const std::uintptr_t refill = RefillFunction(inputs.refill, inputs.scriptFunctions, inputs.tables);
+    if (const std::uintptr_t refill = refillFunction(context.refill, context.scriptFunctions, context.tables);
         refill != 0) {
         // RefillPool takes no parameters, but the call hands the game a block to point at: one zero byte.
         std::uint8_t refillParams = 0;
         game::InvokeScriptFunction(poolCycle, refill, &refillParams);
     }
 }
+
+}  // namespace selection

@@ -3,14 +3,15 @@
 // rebuilds the pool from the new weights before it grants.
 
 #include <cstdint>
-#include <random>
+#include <functional>
+#include <string>
 
 #include "game/script_functions.hpp"
 #include "game/table_locator.hpp"
 #include "host/cvar.hpp"
 #include "host/game.hpp"
-#include "selection/item_catalogue.hpp"
-#include "selection/team_item_list.hpp"
+
+namespace selection {
 
 // The refill script function: 0 until a lookup finds it, then kept, unchecked, for as long as the
 // module stays loaded; neither a new load nor a new plugin object clears it.
@@ -19,16 +20,16 @@ struct RefillCache {
 };
 
 // The cached refill function, else the result of a lookup, cached when it found one.
-std::uintptr_t RefillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
+std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
                               const game::LocatedTables& tables);
 
-// Everything a grant reads or keeps besides the game's memory.
-struct ItemGrantInputs {
+// What a grant works with besides the game's memory: the host, the draw, and the module's state it
+// reads and fills.
+struct ItemGrantContext {
     GameWrapper& game;
-    CVarManagerWrapper& console;
-    const TeamItemLists& lists;
-    std::mt19937& generator;
-    const ItemCatalogue& catalogue;
+    CVarManagerWrapper& manager;
+    // The internal name of one enabled item of the team, or "": the plugin's draw.
+    std::function<std::string(std::int32_t team)> pickRandomItem;
     RefillCache& refill;
     game::ScriptFunctionMap& scriptFunctions;
     const game::LocatedTables& tables;
@@ -36,4 +37,6 @@ struct ItemGrantInputs {
 
 // The game is about to give the car in `params` an item from the pool of `caller`, an
 // item-pool-cycle object.
-void GiveItem(const ItemGrantInputs& inputs, ActorWrapper caller, void* params);
+void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* params);
+
+}  // namespace selection

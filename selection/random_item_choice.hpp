@@ -10,17 +10,19 @@
 #include "selection/item_catalogue.hpp"
 #include "selection/team_item_list.hpp"
 
-// One value of the operating system's nondeterministic random source.
-std::uint32_t SystemSeed();
+namespace selection {
 
-// A new MT19937 seeded with one SystemSeed().
-std::shared_ptr<std::mt19937> CreateRandomGenerator();
+// One value of the operating system's nondeterministic random source.
+std::uint32_t systemSeed();
+
+// A new MT19937 seeded with one systemSeed().
+std::shared_ptr<std::mt19937> createRandomGenerator();
 
 // A position from 0 to n - 1 with equal chance for each, n >= 1. `generator()` yields 32-bit values and
 // is called only when n >= 2: once, and once more for each value it discards, the top 2^32 mod n of the
 // range, which would favour the low positions.
 template <typename Generator>
-std::uint32_t ChoosePosition(std::uint32_t n, Generator& generator) {
+std::uint32_t choosePosition(std::uint32_t n, Generator& generator) {
     if (n == 1) {
         return 0;
     }
@@ -35,15 +37,17 @@ std::uint32_t ChoosePosition(std::uint32_t n, Generator& generator) {
 
 // The internal name of the item at a random position of `items`, or "" when it is empty.
 template <typename Generator>
-std::string ChooseItem(const TeamItemList& items, Generator& generator, const ItemCatalogue& catalogue) {
+std::string chooseItem(const TeamItemList& items, Generator& generator, const ItemCatalogue& catalogue) {
     if (items.empty()) {
         return {};
     }
-    const std::uint32_t position = ChoosePosition(static_cast<std::uint32_t>(items.size()), generator);
+    const std::uint32_t position = choosePosition(static_cast<std::uint32_t>(items.size()), generator);
     return catalogue.internalNames[static_cast<std::size_t>(items[position])];
 }
 
 // The internal name of one enabled item of the team, drawn from the team's list in `lists` (team 0:
 // blue, every other team: orange), or "" when the team has none.
-std::string PickRandomItem(const TeamItemLists& lists, std::mt19937& generator,
+std::string pickRandomItem(const TeamItemLists& lists, std::mt19937& generator,
                            const ItemCatalogue& catalogue, std::int32_t team);
+
+}  // namespace selection

@@ -5,7 +5,11 @@
 
 #include "selection/random_item_choice.hpp"
 
-std::uint32_t SystemSeed() {
+namespace selection {
+
+std::uint32_t systemSeed() {
     std::random_device source("/dev/urandom");
     return source();
 }
+
+}  // namespace selection

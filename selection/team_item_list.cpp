@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace selection {
+
 void TeamItemLists::update(TeamSide side, ItemIndex item, bool enabled) {
     std::lock_guard lock(mutex);
     TeamItemList& list = listOf(side);
@@ -23,6 +25,8 @@ TeamItemList& TeamItemLists::listOf(TeamSide side) {
 }
 
 // `variable` is the callback's own copy of the host's handle, released on return.
-void onItemVariableChanged::operator()(std::string, CVarWrapper variable) const {
+void ItemVariableCallback::operator()(std::string, CVarWrapper variable) const {
     lists->update(side, item, variable.getBoolValue());
 }
+
+}  // namespace selection

@@ -9,6 +9,8 @@
 #include "host/cvar.hpp"
 #include "selection/item_catalogue.hpp"
 
+namespace selection {
+
 // The enabled items of one team in the order they were first enabled; each item at most once, since a
 // callback also runs for a value that has not changed (when attached, on a reload) and a second copy
 // would double the item's chance.
@@ -31,13 +33,15 @@ private:
     TeamItemList OrangeItemList;
 };
 
-// Value-changed callback of one item variable. The host passes the old value text, which does not
-// matter: the variable's current value decides. Calling it with the variable right after attaching
-// brings the list in line with a value the variable already holds.
-struct onItemVariableChanged {
+// onItemVariableChanged: the value-changed callback of one item variable. The host passes the old
+// value text, which does not matter: the variable's current value decides. Calling it with the
+// variable right after attaching brings the list in line with a value the variable already holds.
+struct ItemVariableCallback {
     ItemIndex item;
     TeamSide side;
     TeamItemLists* lists;
 
     void operator()(std::string oldValue, CVarWrapper variable) const;
 };
+
+}  // namespace selection

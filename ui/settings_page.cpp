@@ -4,18 +4,21 @@
 
 #include <string>
 
+namespace ui {
+
 namespace {
 
 // Draws the switches of one team; false when a variable is missing, which ends the page for the frame.
-bool drawTeamColumn(CVarManagerWrapper& manager, const ItemCatalogue& catalogue, TeamSide side) {
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
+bool drawTeamColumn(CVarManagerWrapper& manager, const selection::ItemCatalogue& catalogue,
+                    selection::TeamSide side) {
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
         CVarWrapper variable = manager.getCvar(catalogue.variableName(side, item));
         if (!variable) {
             return false;
         }
         const bool enabled = variable.getBoolValue();
         std::string label = catalogue.displayNames[static_cast<std::size_t>(item)];
-        if (side == TeamSide::Orange) {
+        if (side == selection::TeamSide::Orange) {
             // Same visible text as the blue switch, a different identity.
             label += "##orange";
         }
@@ -28,7 +31,8 @@ bool drawTeamColumn(CVarManagerWrapper& manager, const ItemCatalogue& catalogue,
 
 }  // namespace
 
-void DrawSettingsPage(CVarManagerWrapper& console, const ItemCatalogue& catalogue, bool tablesVerified) {
+void drawSettingsPage(CVarManagerWrapper& manager, const selection::ItemCatalogue& catalogue,
+                      bool tablesVerified) {
     ImGui::Columns(2);
     ImGui::TextUnformatted("Blue team items");
     ImGui::NextColumn();
@@ -41,11 +45,11 @@ void DrawSettingsPage(CVarManagerWrapper& console, const ItemCatalogue& catalogu
     // A missing variable ends the page at once, the two columns left open and nothing more drawn below
     // the separator, as every release has shown it; the host's window closes the columns.
     ImGui::Columns(2);
-    if (!drawTeamColumn(console, catalogue, TeamSide::Blue)) {
+    if (!drawTeamColumn(manager, catalogue, selection::TeamSide::Blue)) {
         return;
     }
     ImGui::NextColumn();
-    if (!drawTeamColumn(console, catalogue, TeamSide::Orange)) {
+    if (!drawTeamColumn(manager, catalogue, selection::TeamSide::Orange)) {
         return;
     }
     ImGui::Columns(1);
@@ -56,6 +60,8 @@ void DrawSettingsPage(CVarManagerWrapper& console, const ItemCatalogue& catalogu
         "Made by the Brawl Mix developers; ask them on the project's issue tracker for custom plugins.");
 }
 
-void AdoptUiContext(std::uintptr_t context) {
+void adoptUiContext(std::uintptr_t context) {
     ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
 }
+
+}  // namespace ui

@@ -10,8 +10,8 @@ constexpr std::size_t ConsoleTailLines = 8;
 // A stalled frame does not turn into a burst of grants.
 constexpr double MostOwedSeconds = 0.25;
 
-const char* SideName(TeamSide side) {
-    return side == TeamSide::Blue ? "blue" : "orange";
+const char* SideName(selection::TeamSide side) {
+    return side == selection::TeamSide::Blue ? "blue" : "orange";
 }
 
 }  // namespace
@@ -33,16 +33,16 @@ bool LoadWithChoices(Match& match, const SandboxOptions& options) {
         return false;
     }
     // Without variables there is nothing to set.
-    for (const ItemIndex item : options.blue) {
-        match.setItem(TeamSide::Blue, item, true);
+    for (const selection::ItemIndex item : options.blue) {
+        match.setItem(selection::TeamSide::Blue, item, true);
     }
-    for (const ItemIndex item : options.orange) {
-        match.setItem(TeamSide::Orange, item, true);
+    for (const selection::ItemIndex item : options.orange) {
+        match.setItem(selection::TeamSide::Orange, item, true);
     }
     return true;
 }
 
-LiveMatch::LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, bool journaled)
+LiveMatch::LiveMatch(const SandboxOptions& options, const selection::ItemCatalogue& catalogue, bool journaled)
     : options_(options), catalogue_(catalogue), journaled_(journaled), match_(MatchOptionsFor(options)) {}
 
 bool LiveMatch::start() {
@@ -57,9 +57,9 @@ bool LiveMatch::start() {
 }
 
 void LiveMatch::noticeChoices() {
-    for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+    for (const selection::TeamSide side : {selection::TeamSide::Blue, selection::TeamSide::Orange}) {
         bool changed = false;
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
+        for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
             const std::string name = catalogue_.variableName(side, item);
             auto value = match_.host().variableValue(name);
             auto& seen = values_[Index(side)][static_cast<std::size_t>(item)];
@@ -77,7 +77,7 @@ void LiveMatch::noticeChoices() {
     valuesSeen_ = true;
 }
 
-bool LiveMatch::itemOn(TeamSide side, ItemIndex item) const {
+bool LiveMatch::itemOn(selection::TeamSide side, selection::ItemIndex item) const {
     return values_[Index(side)][static_cast<std::size_t>(item)] == "1";
 }
 
@@ -85,7 +85,7 @@ void LiveMatch::grantNext() {
     const std::uint8_t team = nextTeam_;
     nextTeam_ ^= 1;
     const std::optional<std::string> granted = match_.grant(team);
-    const TeamSide side = SideOfTeam(team);
+    const selection::TeamSide side = selection::sideOfTeam(team);
     CountGrant(received_[Index(side)], granted, catalogue_);
     if (journaled_) {
         journal(std::string("grant ") + SideName(side) + " " + granted.value_or("nothing"));

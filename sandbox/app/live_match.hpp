@@ -28,10 +28,10 @@ bool LoadWithChoices(Match& match, const SandboxOptions& options);
 class LiveMatch {
 public:
     // With `journaled`, journal lines are kept until a file is attached to take them.
-    LiveMatch(const SandboxOptions& options, const ItemCatalogue& catalogue, bool journaled);
+    LiveMatch(const SandboxOptions& options, const selection::ItemCatalogue& catalogue, bool journaled);
 
     Match& match() { return match_; }
-    const ItemCatalogue& catalogue() const { return catalogue_; }
+    const selection::ItemCatalogue& catalogue() const { return catalogue_; }
     bool start();
 
     // Reads the 22 variables through the host: a team whose choices changed counts afresh.
@@ -43,9 +43,9 @@ public:
     // Unloads the module and loads it again, the host's way.
     void reload();
 
-    const TeamReceived& received(TeamSide side) const { return received_[Index(side)]; }
+    const TeamReceived& received(selection::TeamSide side) const { return received_[Index(side)]; }
     // The variable's value as the host last showed it; false when it does not exist.
-    bool itemOn(TeamSide side, ItemIndex item) const;
+    bool itemOn(selection::TeamSide side, selection::ItemIndex item) const;
     std::uint64_t loads() const { return loads_; }
     // The last lines of the host's console.
     const std::vector<std::string>& consoleTail() const { return consoleTail_; }
@@ -58,20 +58,20 @@ public:
     bool flushJournal();
 
 private:
-    static std::size_t Index(TeamSide side) { return side == TeamSide::Blue ? 0 : 1; }
+    static std::size_t Index(selection::TeamSide side) { return side == selection::TeamSide::Blue ? 0 : 1; }
     void grantNext();
     // Moves the grants' console lines into the tail and forgets what a long match piles up.
     void trimConsole();
 
     const SandboxOptions& options_;
-    const ItemCatalogue& catalogue_;
+    const selection::ItemCatalogue& catalogue_;
     bool journaled_;
     std::FILE* journalFile_ = nullptr;
     std::string journalLines_;
     bool journalFailed_ = false;
     Match match_;
     std::array<TeamReceived, 2> received_{};
-    std::array<std::array<std::optional<std::string>, ItemCount>, 2> values_{};
+    std::array<std::array<std::optional<std::string>, selection::ItemCount>, 2> values_{};
     bool valuesSeen_ = false;
     std::uint8_t nextTeam_ = 0;
     double owed_ = 0;

@@ -125,7 +125,7 @@ bool OutputFilesWritable(const SandboxOptions& options) {
     return true;
 }
 
-int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
+int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue) {
     Match match(MatchOptionsFor(options));
     if (!LoadWithChoices(match, options)) {
         return 2;
@@ -138,9 +138,11 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
     MatchReport report;
     report.load = TableStatusName(match.loadOutcome());
     report.loadConsole = match.loadConsole();
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
-        report.blue.enabled[static_cast<std::size_t>(item)] = match.itemEnabled(TeamSide::Blue, item);
-        report.orange.enabled[static_cast<std::size_t>(item)] = match.itemEnabled(TeamSide::Orange, item);
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
+        report.blue.enabled[static_cast<std::size_t>(item)] =
+            match.itemEnabled(selection::TeamSide::Blue, item);
+        report.orange.enabled[static_cast<std::size_t>(item)] =
+            match.itemEnabled(selection::TeamSide::Orange, item);
     }
     match.host().clearConsole();
     Progress progress(options.grantsPerTeam, StandardErrorIsTerminal());
@@ -197,7 +199,7 @@ int Run(const SandboxOptions& options, const ItemCatalogue& catalogue) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
     const ProgramFacts facts{BRAWLMIX_DEFAULT_MODULE, BuildRendersFrames()};
     const auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), catalogue, facts);
     if (std::holds_alternative<ShowHelp>(parsed)) {

@@ -42,7 +42,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 // "Haymaker (BallSpring), The Boot (CarSpring), ..."
-std::string ItemNamesInLine(const ItemCatalogue& catalogue) {
+std::string ItemNamesInLine(const selection::ItemCatalogue& catalogue) {
     std::string names;
     for (std::size_t item = 0; item < catalogue.internalNames.size(); ++item) {
         names += (names.empty() ? "" : ", ") + catalogue.displayNames[item] + " (" +
@@ -52,11 +52,12 @@ std::string ItemNamesInLine(const ItemCatalogue& catalogue) {
 }
 
 // Either name of an item, in any letter case.
-std::optional<ItemIndex> ItemByName(const ItemCatalogue& catalogue, const std::string& name) {
+std::optional<selection::ItemIndex> ItemByName(const selection::ItemCatalogue& catalogue,
+                                               const std::string& name) {
     const std::string wanted = Lower(name);
     for (std::size_t item = 0; item < catalogue.internalNames.size(); ++item) {
         if (wanted == Lower(catalogue.internalNames[item]) || wanted == Lower(catalogue.displayNames[item])) {
-            return static_cast<ItemIndex>(item);
+            return static_cast<selection::ItemIndex>(item);
         }
     }
     return std::nullopt;
@@ -65,15 +66,15 @@ std::optional<ItemIndex> ItemByName(const ItemCatalogue& catalogue, const std::s
 using OptionError = std::optional<std::string>;
 
 // "all", "none", or item names separated by commas, spaces around them ignored.
-OptionError ParseItemList(std::vector<ItemIndex>& items, const std::string& option, const std::string& text,
-                          const ItemCatalogue& catalogue) {
+OptionError ParseItemList(std::vector<selection::ItemIndex>& items, const std::string& option,
+                          const std::string& text, const selection::ItemCatalogue& catalogue) {
     items.clear();
     const std::string whole = Lower(Trimmed(text));
     if (whole.empty()) {
         return option + ": the list is empty; give item names, all or none";
     }
     if (whole == "all") {
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
+        for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
             items.push_back(item);
         }
         return std::nullopt;
@@ -115,7 +116,8 @@ struct OptionSpec {
     const char* name;
     const char* valueName;  // null for a switch
     const char* help;
-    OptionError (*apply)(SandboxOptions& options, const std::string& value, const ItemCatalogue& catalogue);
+    OptionError (*apply)(SandboxOptions& options, const std::string& value,
+                         const selection::ItemCatalogue& catalogue);
     // Why a build without a renderer refuses the option; null when every build takes it.
     const char* withoutRenderer = nullptr;
 };
@@ -126,19 +128,19 @@ constexpr const char* NoWindow =
 
 const std::array<OptionSpec, 12> Options = {{
     {"--blue", "LIST", "items enabled for blue: item names separated by commas, all or none (default all)",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue& catalogue) {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue& catalogue) {
          return ParseItemList(options.blue, "--blue", value, catalogue);
      }},
     {"--orange", "LIST", "the same for orange (default all)",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue& catalogue) {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue& catalogue) {
          return ParseItemList(options.orange, "--orange", value, catalogue);
      }},
     {"--grants", "N", "grants per team, 0 to 10000000 (default 1000)",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) {
          return ParseNumber(options.grantsPerTeam, "--grants", value, MaxGrantsPerTeam);
      }},
     {"--game", "BUILD", "the game the module meets (default supported; the builds are below)",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) -> OptionError {
          for (const NamedGameBuild& named : GameBuilds) {
              if (Lower(value) == named.name) {
                  options.build = named.build;
@@ -152,12 +154,12 @@ const std::array<OptionSpec, 12> Options = {{
          return "--game: unknown build \"" + value + "\"; the builds are " + names;
      }},
     {"--online", nullptr, "the match is online (the module leaves it alone)",
-     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string&, const selection::ItemCatalogue&) -> OptionError {
          options.online = true;
          return std::nullopt;
      }},
     {"--reload", nullptr, "unload and load the module again after setting the items",
-     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string&, const selection::ItemCatalogue&) -> OptionError {
          options.reload = true;
          return std::nullopt;
      }},
@@ -165,7 +167,7 @@ const std::array<OptionSpec, 12> Options = {{
      "seed of the game's own draw (online, or tables not verified), 0 to\n"
      "4294967295 (default: a random one, shown in the report); the plugin's\n"
      "own draw is seeded by the system and cannot be repeated",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) {
          std::uint32_t seed = 0;
          auto error = ParseNumber(seed, "--seed", value, std::numeric_limits<std::uint32_t>::max());
          options.seed = seed;
@@ -174,20 +176,20 @@ const std::array<OptionSpec, 12> Options = {{
     {"--settings-png", "FILE",
      "also save the settings page as a PNG (- for standard output; the\n"
      "report then goes to standard error)",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) -> OptionError {
          options.settingsPng = value;
          return std::nullopt;
      },
      NoPictures},
     {"--json", nullptr, "print one JSON object instead of the tables",
-     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string&, const selection::ItemCatalogue&) -> OptionError {
          options.json = true;
          return std::nullopt;
      }},
     {"--window", nullptr,
      "open a window with the host's settings window and the match playing\n"
      "live; the items, --game, --online and --seed set how it starts",
-     [](SandboxOptions& options, const std::string&, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string&, const selection::ItemCatalogue&) -> OptionError {
          options.window = true;
          return std::nullopt;
      },
@@ -198,12 +200,12 @@ const std::array<OptionSpec, 12> Options = {{
      "VALUE, grant blue|orange ITEM|nothing, and where the page is drawn:\n"
      "switch VARIABLE LEFT TOP RIGHT BOTTOM, button reload LEFT TOP RIGHT\n"
      "BOTTOM (pixels of the window)",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) -> OptionError {
          options.journal = value;
          return std::nullopt;
      }},
     {"--module", "PATH", "the module to load (default below)",
-     [](SandboxOptions& options, const std::string& value, const ItemCatalogue&) -> OptionError {
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) -> OptionError {
          if (value.empty()) {
              return "--module: the path is empty";
          }
@@ -235,7 +237,7 @@ const char* GameBuildName(GameBuild build) {
     return "supported";
 }
 
-std::string Usage(const ItemCatalogue& catalogue, const ProgramFacts& facts) {
+std::string Usage(const selection::ItemCatalogue& catalogue, const ProgramFacts& facts) {
     // Help texts with several lines go on under their first.
     const auto row = [](std::string left, const std::string& right) {
         left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
@@ -274,11 +276,11 @@ std::string Usage(const ItemCatalogue& catalogue, const ProgramFacts& facts) {
     return text;
 }
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ItemCatalogue& catalogue,
-                                   const ProgramFacts& facts) {
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                                   const selection::ItemCatalogue& catalogue, const ProgramFacts& facts) {
     SandboxOptions options;
     options.modulePath = facts.defaultModulePath;
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
         options.blue.push_back(item);
         options.orange.push_back(item);
     }

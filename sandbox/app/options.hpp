@@ -15,8 +15,8 @@ namespace sandbox {
 struct SandboxOptions {
     std::string modulePath;
     // Items whose variable is set to "1", in the order given; an item given twice is set twice.
-    std::vector<ItemIndex> blue;
-    std::vector<ItemIndex> orange;
+    std::vector<selection::ItemIndex> blue;
+    std::vector<selection::ItemIndex> orange;
     std::uint64_t grantsPerTeam = 1000;
     GameBuild build = GameBuild::Supported;
     bool online = false;
@@ -49,9 +49,9 @@ using ParsedCommandLine = std::variant<SandboxOptions, ShowHelp, UsageError>;
 
 inline constexpr std::uint64_t MaxGrantsPerTeam = 10'000'000;
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ItemCatalogue& catalogue,
-                                   const ProgramFacts& facts);
-std::string Usage(const ItemCatalogue& catalogue, const ProgramFacts& facts);
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                                   const selection::ItemCatalogue& catalogue, const ProgramFacts& facts);
+std::string Usage(const selection::ItemCatalogue& catalogue, const ProgramFacts& facts);
 // The names `--game` takes, "supported" first, and back.
 const char* GameBuildName(GameBuild build);
 

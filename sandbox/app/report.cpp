@@ -26,14 +26,15 @@ std::string JsonString(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string TeamTable(const char* title, const TeamReceived& team, const ItemCatalogue& catalogue) {
+std::string TeamTable(const char* title, const TeamReceived& team,
+                      const selection::ItemCatalogue& catalogue) {
     const std::uint64_t grants = team.grants();
     const auto share = [&](std::uint64_t count) {
         return grants == 0 ? 0.0 : 100.0 * double(count) / double(grants);
     };
     std::string table = Format("%s, %llu grants\n", title, static_cast<unsigned long long>(grants));
     table += "  on  item             count   share\n";
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
         const bool on = team.enabled[static_cast<std::size_t>(item)];
         const auto count = team.items[static_cast<std::size_t>(item)];
         table += Format("  %s   %-15s %7llu  %5.1f %%\n", on ? "x" : " ",
@@ -45,9 +46,9 @@ std::string TeamTable(const char* title, const TeamReceived& team, const ItemCat
     return table;
 }
 
-std::string TeamJson(const TeamReceived& team, const ItemCatalogue& catalogue) {
+std::string TeamJson(const TeamReceived& team, const selection::ItemCatalogue& catalogue) {
     std::string json = "{";
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
         json += JsonString(catalogue.internalNames[static_cast<std::size_t>(item)]) + ": " +
                 std::to_string(team.items[static_cast<std::size_t>(item)]) + ", ";
     }
@@ -62,7 +63,7 @@ std::string JsonList(const std::vector<std::string>& elements) {
     return "[" + list + "]";
 }
 
-std::string EnabledJson(const TeamReceived& team, const ItemCatalogue& catalogue) {
+std::string EnabledJson(const TeamReceived& team, const selection::ItemCatalogue& catalogue) {
     std::vector<std::string> names;
     for (std::size_t item = 0; item < team.enabled.size(); ++item) {
         if (team.enabled[item]) {
@@ -79,7 +80,7 @@ const char* JsonBool(bool value) {
 }  // namespace
 
 void CountGrant(TeamReceived& team, const std::optional<std::string>& granted,
-                const ItemCatalogue& catalogue) {
+                const selection::ItemCatalogue& catalogue) {
     const auto found =
         granted ? std::find(catalogue.internalNames.begin(), catalogue.internalNames.end(), *granted)
                 : catalogue.internalNames.end();
@@ -95,7 +96,7 @@ std::uint64_t TeamReceived::grants() const {
 }
 
 std::string ReportTables(const MatchReport& report, const SandboxOptions& options,
-                         const ItemCatalogue& catalogue) {
+                         const selection::ItemCatalogue& catalogue) {
     std::string text = Format("Sandbox match: %s, game build \"%s\"%s\n", options.online ? "online" : "local",
                               GameBuildName(options.build), options.reload ? ", module reloaded" : "");
     text += "Load: " + report.load + "\n";
@@ -124,7 +125,7 @@ std::string ReportTables(const MatchReport& report, const SandboxOptions& option
 }
 
 std::string ReportJson(const MatchReport& report, const SandboxOptions& options,
-                       const ItemCatalogue& catalogue) {
+                       const selection::ItemCatalogue& catalogue) {
     std::vector<std::string> console;
     for (const auto& line : report.loadConsole) {
         console.push_back(JsonString(line));

@@ -14,15 +14,15 @@ namespace sandbox {
 
 struct TeamReceived {
     // What the team's variables hold once the choices are set, read back through the host.
-    std::array<bool, ItemCount> enabled{};
-    std::array<std::uint64_t, ItemCount> items{};
+    std::array<bool, selection::ItemCount> enabled{};
+    std::array<std::uint64_t, selection::ItemCount> items{};
     std::uint64_t nothing = 0;
     std::uint64_t grants() const;
 };
 
 // Counts one grant: the pickup name granted, none when the game granted nothing.
 void CountGrant(TeamReceived& team, const std::optional<std::string>& granted,
-                const ItemCatalogue& catalogue);
+                const selection::ItemCatalogue& catalogue);
 
 struct MatchReport {
     std::string load;  // "Verified", "Mismatch" or "NotFound"
@@ -33,8 +33,8 @@ struct MatchReport {
 };
 
 std::string ReportTables(const MatchReport& report, const SandboxOptions& options,
-                         const ItemCatalogue& catalogue);
+                         const selection::ItemCatalogue& catalogue);
 std::string ReportJson(const MatchReport& report, const SandboxOptions& options,
-                       const ItemCatalogue& catalogue);
+                       const selection::ItemCatalogue& catalogue);
 
 }  // namespace sandbox

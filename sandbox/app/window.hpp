@@ -9,6 +9,6 @@ namespace sandbox {
 
 // Runs until the window is closed; the program's exit status: 0 when closed, 2 without a display, in
 // a build without the window or when the module cannot be loaded, 1 when the journal cannot be written.
-int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue);
+int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& catalogue);
 
 }  // namespace sandbox

@@ -88,18 +88,19 @@ struct HostMouse {
 
 // Where the host drew each switch, in pixels of the window, as journal lines: the display name's
 // first line is the blue switch, its second the orange one.
-std::vector<std::string> SwitchBoxes(const DrawnPage& page, const ItemCatalogue& catalogue) {
-    std::array<int, ItemCount> seen{};
+std::vector<std::string> SwitchBoxes(const DrawnPage& page, const selection::ItemCatalogue& catalogue) {
+    std::array<int, selection::ItemCount> seen{};
     std::vector<std::string> lines;
     for (const PageElement& line : page.lines()) {
         const auto found = std::find(catalogue.displayNames.begin(), catalogue.displayNames.end(), line.text);
         if (found == catalogue.displayNames.end()) {
             continue;
         }
-        const auto item = static_cast<ItemIndex>(found - catalogue.displayNames.begin());
+        const auto item = static_cast<selection::ItemIndex>(found - catalogue.displayNames.begin());
         int& count = seen[static_cast<std::size_t>(item)];
         if (count < 2) {
-            const TeamSide side = count++ == 0 ? TeamSide::Blue : TeamSide::Orange;
+            const selection::TeamSide side =
+                count++ == 0 ? selection::TeamSide::Blue : selection::TeamSide::Orange;
             lines.push_back(Format("switch %s %d %d %d %d", catalogue.variableName(side, item).c_str(),
                                    static_cast<int>(line.box.left), static_cast<int>(line.box.top),
                                    static_cast<int>(line.box.right), static_cast<int>(line.box.bottom)));
@@ -108,14 +109,15 @@ std::vector<std::string> SwitchBoxes(const DrawnPage& page, const ItemCatalogue&
     return lines;
 }
 
-void TeamBars(LiveMatch& live, TeamSide side) {
-    const ItemCatalogue& catalogue = live.catalogue();
+void TeamBars(LiveMatch& live, selection::TeamSide side) {
+    const selection::ItemCatalogue& catalogue = live.catalogue();
     const TeamReceived& team = live.received(side);
     const std::uint64_t grants = team.grants();
-    ImGui::Text("%s team: %llu grants since its last change", side == TeamSide::Blue ? "Blue" : "Orange",
+    ImGui::Text("%s team: %llu grants since its last change",
+                side == selection::TeamSide::Blue ? "Blue" : "Orange",
                 static_cast<unsigned long long>(grants));
     const float labelWidth = ImGui::CalcTextSize("Grappling Hook").x + 3 * ImGui::GetStyle().ItemSpacing.x;
-    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, side == TeamSide::Blue ? BlueBar : OrangeBar);
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, side == selection::TeamSide::Blue ? BlueBar : OrangeBar);
     const auto bar = [&](const std::string& name, std::uint64_t count, bool on) {
         const float share = grants == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(grants);
         if (on) {
@@ -128,7 +130,7 @@ void TeamBars(LiveMatch& live, TeamSide side) {
             Format("%.1f %%  (%llu)", 100.0 * share, static_cast<unsigned long long>(count));
         ImGui::ProgressBar(share, ImVec2(-FLT_MIN, 0), overlay.c_str());
     };
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
         bar(catalogue.displayNames[static_cast<std::size_t>(item)],
             team.items[static_cast<std::size_t>(item)], live.itemOn(side, item));
     }
@@ -178,9 +180,9 @@ void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state
     ImGui::Separator();
 
     ImGui::Columns(2, "teams", false);
-    TeamBars(live, TeamSide::Blue);
+    TeamBars(live, selection::TeamSide::Blue);
     ImGui::NextColumn();
-    TeamBars(live, TeamSide::Orange);
+    TeamBars(live, selection::TeamSide::Orange);
     ImGui::Columns(1);
     ImGui::Separator();
 
@@ -252,7 +254,7 @@ bool HandleEventsUntil(Clock::time_point due, SDL_Window* window, HostMouse& mou
 
 }  // namespace
 
-int RunWindow(const SandboxOptions& options, const ItemCatalogue& catalogue) {
+int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& catalogue) {
     const auto noDisplay = [](const std::string& why) {
         std::fprintf(stderr, "brawlmix-sandbox: --window needs a display, and none is available (%s)\n",
                      why.c_str());

@@ -6,7 +6,7 @@
 
 namespace sandbox {
 
-int RunWindow(const SandboxOptions&, const ItemCatalogue&) {
+int RunWindow(const SandboxOptions&, const selection::ItemCatalogue&) {
     std::fputs(
         "brawlmix-sandbox: --window: the window is not available in this build (it needs SDL2); "
         "the Linux build has it\n",

@@ -58,11 +58,11 @@ Brawlmix1* Match::plugin() const {
     return static_cast<Brawlmix1*>(host_.plugin());
 }
 
-bool Match::setItem(TeamSide side, ItemIndex item, bool enabled) {
+bool Match::setItem(selection::TeamSide side, selection::ItemIndex item, bool enabled) {
     return host_.setVariable(catalogue_.variableName(side, item), enabled ? "1" : "0");
 }
 
-bool Match::itemEnabled(TeamSide side, ItemIndex item) {
+bool Match::itemEnabled(selection::TeamSide side, selection::ItemIndex item) {
     CVarWrapper variable = host_.managerHandle()->getCvar(catalogue_.variableName(side, item));
     return variable && variable.getBoolValue();
 }

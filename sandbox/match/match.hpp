@@ -55,10 +55,10 @@ public:
 
     // Switches an item on or off for a side through its console variable, as the settings page does.
     // False when the variable does not exist.
-    bool setItem(TeamSide side, ItemIndex item, bool enabled);
+    bool setItem(selection::TeamSide side, selection::ItemIndex item, bool enabled);
     // What the item's variable holds, read through the host as a plugin reads it; false when the
     // variable does not exist.
-    bool itemEnabled(TeamSide side, ItemIndex item);
+    bool itemEnabled(selection::TeamSide side, selection::ItemIndex item);
 
     // A car of the team number, made the first time it is asked for.
     std::uintptr_t car(std::uint8_t team);
@@ -70,7 +70,7 @@ private:
     MatchOptions options_;
     Host host_;
     World world_;
-    ItemCatalogue catalogue_;
+    selection::ItemCatalogue catalogue_;
     std::map<std::uint8_t, std::uintptr_t> cars_;
     std::vector<std::string> loadConsole_;
     game::TableStatus loadOutcome_ = game::TableStatus::NotFound;

@@ -65,7 +65,7 @@ TEST(BadGameMemoryAtLoad, AHeaderRightAfterAnUnreadablePageOfTheImageIsFound) {
     const HoleInTheImage hole(match.world().memory().objectTable(189766));
     ASSERT_TRUE(match.load());
     EXPECT_EQ(match.loadOutcome(), game::TableStatus::Verified);
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     EXPECT_EQ(match.grant(0), "BallFreeze");
 }
 
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_P(BadGameMemory, GrantsFinishAndTheGameGoesOn) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     GetParam().damage(match.world(), damage);
 
     for (int grant = 1; grant <= 2; ++grant) {

@@ -60,7 +60,7 @@ Asked AskedSince(sandbox::Host& host, std::size_t from) {
 class GrantStops : public LoadedMatch, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(GrantStops, WithNothingLoggedWrittenOrDrawn) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     GetParam().arrange(match);
     const std::vector<float> before = Weights(match.world());
     const std::mt19937 generator = *match.plugin()->randomGenerator;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     // Bytes 12 to 15 of an entry are not the plugin's: they must survive the rewrite.
     const std::uint32_t marker = 0xA5A5A5A5u;
     std::memcpy(reinterpret_cast<void*>(match.world().poolEntry(8) + 12), &marker, sizeof marker);
@@ -129,7 +129,7 @@ TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
 }
 
 TEST_F(ItemGrant, LooksTheRefillFunctionUpAtTheFirstGrantOnly) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     match.grant(0);
     // With both headers emptied, a later lookup would find nothing: the function must come from the
     // first one.
@@ -145,22 +145,22 @@ TEST_F(ItemGrant, LooksTheRefillFunctionUpAtTheFirstGrantOnly) {
 }
 
 TEST_F(ItemGrant, ATeamWithNothingEnabledGetsNothingButTheRefillStillRuns) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     EXPECT_EQ(match.grant(1), std::nullopt);
     EXPECT_EQ(Weights(match.world()), OnlyDrawn({}));
     EXPECT_EQ(match.world().refillCount(), 1);
 }
 
 TEST_F(ItemGrant, EveryTeamNumberButZeroIsServedFromTheOrangeList) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, 0, true));
-    ASSERT_TRUE(match.setItem(TeamSide::Orange, 10, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, 0, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Orange, 10, true));
     EXPECT_EQ(match.grant(255), "Tornado");
     EXPECT_EQ(match.grant(1), "Tornado");
     EXPECT_EQ(match.grant(0), "BallSpring");
 }
 
 TEST_F(ItemGrant, AnEntryWithoutPickupComponentKeepsItsWeightAndIsNotLogged) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, 0, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, 0, true));
     match.world().setPickupComponent(3, 0);
     match.world().setWeight(3, 2.0F);
 
@@ -175,7 +175,7 @@ TEST_F(ItemGrant, AnEntryWithoutPickupComponentKeepsItsWeightAndIsNotLogged) {
 }
 
 TEST_F(ItemGrant, EveryEntryOfTheDrawnItemKeepsAChance) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     match.world().setPickupComponent(5, match.world().pickupComponent(8));
     match.grant(0);
     EXPECT_EQ(Weights(match.world()), OnlyDrawn({5, 8}));
@@ -191,7 +191,7 @@ struct EmptyPoolCase {
 class EmptyPools : public LoadedMatch, public ::testing::WithParamInterface<EmptyPoolCase> {};
 
 TEST_P(EmptyPools, VisitNoEntryButStillRefill) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     const std::vector<float> before = Weights(match.world());
     GetParam().empty(match.world());
 
@@ -216,7 +216,7 @@ protected:
 };
 
 TEST_F(WithoutRefillFunction, WeightsAreWrittenButNothingIsCalledGrantAfterGrant) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     for (int grant = 0; grant < 3; ++grant) {
         match.world().setWeight(0, 1.0F);
         match.grant(0);
@@ -236,7 +236,7 @@ TEST(ItemGrantAfterLoad, AVariableTheHostAlreadyHeldIsHandedOut) {
     EXPECT_EQ(match.grant(1), "BallLasso");
 
     // Kept by the host across an unload and a new load of the module.
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, 4, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, 4, true));
     match.unload();
     ASSERT_TRUE(match.load());
     EXPECT_EQ(match.grant(0), "BallVelcro");
@@ -244,9 +244,9 @@ TEST(ItemGrantAfterLoad, AVariableTheHostAlreadyHeldIsHandedOut) {
 }
 
 TEST_F(ItemGrant, ThreeEnabledItemsAreGrantedInEvenShares) {
-    const std::vector<ItemIndex> enabled = {2, 6, 9};
-    for (const ItemIndex item : enabled) {
-        ASSERT_TRUE(match.setItem(TeamSide::Blue, item, true));
+    const std::vector<selection::ItemIndex> enabled = {2, 6, 9};
+    for (const selection::ItemIndex item : enabled) {
+        ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, item, true));
     }
     constexpr int Grants = 3000;
     std::map<std::string, int> received;
@@ -255,7 +255,7 @@ TEST_F(ItemGrant, ThreeEnabledItemsAreGrantedInEvenShares) {
     }
     ASSERT_EQ(received.size(), enabled.size());
     double chiSquare = 0;
-    for (const ItemIndex item : enabled) {
+    for (const selection::ItemIndex item : enabled) {
         const double observed = received[World::PickupNames()[static_cast<std::size_t>(item)]];
         const double expected = Grants / 3.0;
         chiSquare += (observed - expected) * (observed - expected) / expected;

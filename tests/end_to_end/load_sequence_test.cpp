@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadSequence, HooksFirstThenRegistersTheVariablesInOrderEachWithItsCallback) {
     sandbox::Match match(MatchIn(GameBuild::Supported));
     ASSERT_TRUE(match.load());
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
     std::vector<Request> expected = {{Request::Kind::HookEvent, sandbox::GiveItemEvent}};
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
-        for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
+        for (const selection::TeamSide side : {selection::TeamSide::Blue, selection::TeamSide::Orange}) {
             expected.push_back({Request::Kind::RegisterVariable, catalogue.variableName(side, item)});
             expected.push_back({Request::Kind::AttachCallback, catalogue.variableName(side, item)});
         }
@@ -81,9 +81,9 @@ TEST(LoadSequence, HooksFirstThenRegistersTheVariablesInOrderEachWithItsCallback
 TEST(LoadSequence, RegistersEachVariableOffWithItsDescriptionAndSettings) {
     sandbox::Match match(MatchIn(GameBuild::Supported));
     ASSERT_TRUE(match.load());
-    const ItemCatalogue catalogue;
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
-        for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+    const selection::ItemCatalogue catalogue;
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
+        for (const selection::TeamSide side : {selection::TeamSide::Blue, selection::TeamSide::Orange}) {
             const sandbox::Variable* variable = match.host().findVariable(catalogue.variableName(side, item));
             ASSERT_NE(variable, nullptr);
             EXPECT_EQ(variable->value, "0");
@@ -104,7 +104,7 @@ TEST(LoadSequence, RegistersEachVariableOffWithItsDescriptionAndSettings) {
 TEST(LoadSequence, UnloadLeavesTheVariablesWithTheHostAndAReloadStartsOver) {
     sandbox::Match match(MatchIn(GameBuild::Supported));
     ASSERT_TRUE(match.load());
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, 3, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, 3, true));
     const std::size_t requestsBefore = match.host().requests().size();
     match.unload();
     // The plugin object goes with the unload; its base lets go of the game before the console.

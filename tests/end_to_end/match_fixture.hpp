@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-inline constexpr ItemIndex BallFreeze = 8;
+inline constexpr selection::ItemIndex BallFreeze = 8;
 
 // A small world: a match shows the same faults in it as in a full-size one.
 inline sandbox::MatchOptions MatchIn(sandbox::GameBuild build, bool withRefillPool = true) {

@@ -22,9 +22,10 @@ constexpr int Rounds = 2000;
 constexpr int FinalGrants = 300;
 
 // The pickup names the host's variables enable for a side, read after both threads are done.
-std::set<std::string> EnabledNow(sandbox::Host& host, const ItemCatalogue& catalogue, TeamSide side) {
+std::set<std::string> EnabledNow(sandbox::Host& host, const selection::ItemCatalogue& catalogue,
+                                 selection::TeamSide side) {
     std::set<std::string> enabled;
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
         if (host.variableValue(catalogue.variableName(side, item)) == "1") {
             enabled.insert(World::PickupNames()[static_cast<std::size_t>(item)]);
         }
@@ -35,7 +36,7 @@ std::set<std::string> EnabledNow(sandbox::Host& host, const ItemCatalogue& catal
 class SwitchesAndGrants : public LoadedMatch {};
 
 TEST_F(SwitchesAndGrants, OnTwoThreadsTheListsEndAsTheVariablesSay) {
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
     const std::set<std::string> pickupNames(World::PickupNames().begin(), World::PickupNames().end());
     // The first grant builds the function map; the rounds are about the lists.
     match.grant(0);
@@ -46,8 +47,9 @@ TEST_F(SwitchesAndGrants, OnTwoThreadsTheListsEndAsTheVariablesSay) {
         CVarManagerWrapper manager = *match.host().managerHandle();
         start.arriveAndWait();
         for (int round = 0; round < Rounds; ++round) {
-            const TeamSide side = clicks() % 2 == 0 ? TeamSide::Blue : TeamSide::Orange;
-            const auto item = static_cast<ItemIndex>(clicks() % ItemCount);
+            const selection::TeamSide side =
+                clicks() % 2 == 0 ? selection::TeamSide::Blue : selection::TeamSide::Orange;
+            const auto item = static_cast<selection::ItemIndex>(clicks() % selection::ItemCount);
             // A click flips the switch, as the settings page does.
             CVarWrapper variable = manager.getCvar(catalogue.variableName(side, item));
             variable.setValue(variable.getBoolValue() ? "0" : "1");
@@ -63,11 +65,11 @@ TEST_F(SwitchesAndGrants, OnTwoThreadsTheListsEndAsTheVariablesSay) {
     }
     render.join();
 
-    for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
-        SCOPED_TRACE(side == TeamSide::Blue ? "blue" : "orange");
+    for (const selection::TeamSide side : {selection::TeamSide::Blue, selection::TeamSide::Orange}) {
+        SCOPED_TRACE(side == selection::TeamSide::Blue ? "blue" : "orange");
         std::set<std::string> granted;
         for (int grant = 0; grant < FinalGrants; ++grant) {
-            if (const auto item = match.grant(side == TeamSide::Blue ? 0 : 1)) {
+            if (const auto item = match.grant(side == selection::TeamSide::Blue ? 0 : 1)) {
                 granted.insert(*item);
             }
         }

@@ -5,7 +5,7 @@
 namespace {
 
 struct ItemNames {
-    ItemIndex item;
+    selection::ItemIndex item;
     const char* internalName;
     const char* displayName;
 };
@@ -19,8 +19,8 @@ constexpr ItemNames Items[] = {
 };
 
 TEST(ItemCatalogue, HoldsTheElevenItemsInOrder) {
-    const ItemCatalogue catalogue;
-    ASSERT_EQ(std::size(Items), static_cast<std::size_t>(ItemCount));
+    const selection::ItemCatalogue catalogue;
+    ASSERT_EQ(std::size(Items), static_cast<std::size_t>(selection::ItemCount));
     for (const auto& expected : Items) {
         SCOPED_TRACE(expected.internalName);
         EXPECT_EQ(catalogue.internalNames[static_cast<std::size_t>(expected.item)], expected.internalName);
@@ -29,29 +29,30 @@ TEST(ItemCatalogue, HoldsTheElevenItemsInOrder) {
 }
 
 TEST(ItemCatalogue, FormsTheTwentyTwoVariableNamesAndDescriptions) {
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
     for (const auto& item : Items) {
         SCOPED_TRACE(item.internalName);
-        EXPECT_EQ(catalogue.variableName(TeamSide::Blue, item.item),
+        EXPECT_EQ(catalogue.variableName(selection::TeamSide::Blue, item.item),
                   std::string("rumble_enable_blue_") + item.internalName);
-        EXPECT_EQ(catalogue.variableName(TeamSide::Orange, item.item),
+        EXPECT_EQ(catalogue.variableName(selection::TeamSide::Orange, item.item),
                   std::string("rumble_enable_orange_") + item.internalName);
-        EXPECT_EQ(catalogue.variableDescription(TeamSide::Blue, item.item),
+        EXPECT_EQ(catalogue.variableDescription(selection::TeamSide::Blue, item.item),
                   std::string("Enables ") + item.displayName + " for blue");
-        EXPECT_EQ(catalogue.variableDescription(TeamSide::Orange, item.item),
+        EXPECT_EQ(catalogue.variableDescription(selection::TeamSide::Orange, item.item),
                   std::string("Enables ") + item.displayName + " for orange");
     }
     // Spot checks written out, so a shared mistake in the loop above cannot hide.
-    EXPECT_EQ(catalogue.variableName(TeamSide::Orange, 6), "rumble_enable_orange_Powerhitter");
-    EXPECT_EQ(catalogue.variableName(TeamSide::Blue, 10), "rumble_enable_blue_Tornado");
-    EXPECT_EQ(catalogue.variableDescription(TeamSide::Blue, 5), "Enables Grappling Hook for blue");
-    EXPECT_EQ(catalogue.variableDescription(TeamSide::Orange, 5), "Enables Grappling Hook for orange");
+    EXPECT_EQ(catalogue.variableName(selection::TeamSide::Orange, 6), "rumble_enable_orange_Powerhitter");
+    EXPECT_EQ(catalogue.variableName(selection::TeamSide::Blue, 10), "rumble_enable_blue_Tornado");
+    EXPECT_EQ(catalogue.variableDescription(selection::TeamSide::Blue, 5), "Enables Grappling Hook for blue");
+    EXPECT_EQ(catalogue.variableDescription(selection::TeamSide::Orange, 5),
+              "Enables Grappling Hook for orange");
 }
 
 TEST(ItemCatalogue, TeamZeroIsBlueAndEveryOtherTeamOrange) {
-    EXPECT_EQ(SideOfTeam(0), TeamSide::Blue);
+    EXPECT_EQ(selection::sideOfTeam(0), selection::TeamSide::Blue);
     for (std::int32_t team : {1, 2, 255, -1}) {
-        EXPECT_EQ(SideOfTeam(team), TeamSide::Orange) << team;
+        EXPECT_EQ(selection::sideOfTeam(team), selection::TeamSide::Orange) << team;
     }
 }
 

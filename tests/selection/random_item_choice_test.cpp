@@ -46,19 +46,19 @@ TEST(ChoosePosition, DiscardsOnlyTheValuesThatWouldFavourLowPositions) {
         SCOPED_TRACE(testing::Message() << "n = " << positionCase.n << ", first x = "
                                         << (positionCase.values.empty() ? 0 : positionCase.values[0]));
         FixedValues generator{positionCase.values};
-        EXPECT_EQ(ChoosePosition(positionCase.n, generator), positionCase.position);
+        EXPECT_EQ(selection::choosePosition(positionCase.n, generator), positionCase.position);
         EXPECT_EQ(generator.taken, positionCase.taken);
     }
 }
 
 TEST(ChooseItem, WalksToTheChosenPosition) {
-    const ItemCatalogue catalogue;
-    const TeamItemList items{4, 9, 5};
+    const selection::ItemCatalogue catalogue;
+    const selection::TeamItemList items{4, 9, 5};
     FixedValues generator{{0, 1, 2, 4294967295, 3}};
-    EXPECT_EQ(ChooseItem(items, generator, catalogue), "BallVelcro");
-    EXPECT_EQ(ChooseItem(items, generator, catalogue), "EnemyBooster");
-    EXPECT_EQ(ChooseItem(items, generator, catalogue), "GrapplingHook");
-    EXPECT_EQ(ChooseItem(items, generator, catalogue), "BallVelcro");
+    EXPECT_EQ(selection::chooseItem(items, generator, catalogue), "BallVelcro");
+    EXPECT_EQ(selection::chooseItem(items, generator, catalogue), "EnemyBooster");
+    EXPECT_EQ(selection::chooseItem(items, generator, catalogue), "GrapplingHook");
+    EXPECT_EQ(selection::chooseItem(items, generator, catalogue), "BallVelcro");
     EXPECT_EQ(generator.taken, 5u);
 }
 
@@ -68,7 +68,7 @@ TEST(RandomGenerator, IsThePublishedMersenneTwister) {
     EXPECT_EQ(generator(), 4123659995u);
 
     // Seeded from the system's source, not left at the default seed (equal only once in 2^32 runs).
-    const std::shared_ptr<std::mt19937> created = CreateRandomGenerator();
+    const std::shared_ptr<std::mt19937> created = selection::createRandomGenerator();
     ASSERT_NE(created, nullptr);
     EXPECT_NE(*created, std::mt19937());
 }
@@ -76,16 +76,18 @@ TEST(RandomGenerator, IsThePublishedMersenneTwister) {
 // The draw for a team from its own lists, generator and catalogue.
 class PickRandomItem : public testing::Test {
 protected:
-    void enable(TeamSide side, std::initializer_list<ItemIndex> items) {
-        for (ItemIndex item : items) {
+    void enable(selection::TeamSide side, std::initializer_list<selection::ItemIndex> items) {
+        for (selection::ItemIndex item : items) {
             lists.update(side, item, true);
         }
     }
-    std::string pick(std::int32_t team) { return ::PickRandomItem(lists, generator, catalogue, team); }
+    std::string pick(std::int32_t team) {
+        return selection::pickRandomItem(lists, generator, catalogue, team);
+    }
 
-    TeamItemLists lists;
+    selection::TeamItemLists lists;
     std::mt19937 generator{20240611};
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
 };
 
 TEST_F(PickRandomItem, TakesAGeneratorValueOnlyWhenThereIsAChoice) {
@@ -94,11 +96,11 @@ TEST_F(PickRandomItem, TakesAGeneratorValueOnlyWhenThereIsAChoice) {
     EXPECT_EQ(pick(0), "");
     EXPECT_EQ(generator, untouched);
 
-    enable(TeamSide::Blue, {7});
+    enable(selection::TeamSide::Blue, {7});
     EXPECT_EQ(pick(0), "BallLasso");
     EXPECT_EQ(generator, untouched);
 
-    enable(TeamSide::Blue, {8});
+    enable(selection::TeamSide::Blue, {8});
     std::mt19937 reference = untouched;
     const char* expected = reference() % 2 == 0 ? "BallLasso" : "BallFreeze";
     EXPECT_EQ(pick(0), expected);
@@ -108,8 +110,8 @@ TEST_F(PickRandomItem, TakesAGeneratorValueOnlyWhenThereIsAChoice) {
 TEST_F(PickRandomItem, TeamZeroReadsBlueAndEveryOtherTeamOrange) {
     EXPECT_EQ(pick(0), "");
     EXPECT_EQ(pick(1), "");
-    enable(TeamSide::Blue, {0});
-    enable(TeamSide::Orange, {10});
+    enable(selection::TeamSide::Blue, {0});
+    enable(selection::TeamSide::Orange, {10});
     const std::pair<std::int32_t, const char*> cases[] = {
         {0, "BallSpring"}, {1, "Tornado"}, {255, "Tornado"}};
     for (const auto& [team, name] : cases) {
@@ -119,7 +121,7 @@ TEST_F(PickRandomItem, TeamZeroReadsBlueAndEveryOtherTeamOrange) {
 
 TEST_F(PickRandomItem, GivesEachOfThreeItemsTheSameChance) {
     constexpr int Picks = 30000;
-    enable(TeamSide::Orange, {1, 2, 3});
+    enable(selection::TeamSide::Orange, {1, 2, 3});
     std::map<std::string, int> counts;
     for (int round = 0; round < Picks; ++round) {
         ++counts[pick(1)];

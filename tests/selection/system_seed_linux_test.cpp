@@ -64,7 +64,7 @@ namespace {
 
 TEST(SystemSeed, ComesFromTheKernelsRandomDevice) {
     Watching = true;
-    const std::shared_ptr<std::mt19937> generator = CreateRandomGenerator();
+    const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator();
     Watching = false;
     EXPECT_THAT(Opened, ::testing::Contains("/dev/urandom"));
     // Seeded, not left at the default seed (equal only once in 2^32 runs).
@@ -78,8 +78,8 @@ TEST(SystemSeed, TheGeneratorStartsFromTheWhole32BitValueOfTheSource) {
         SCOPED_TRACE(seed);
         Fed = seed;
         Feeding = true;
-        const std::uint32_t drawn = SystemSeed();
-        const std::shared_ptr<std::mt19937> generator = CreateRandomGenerator();
+        const std::uint32_t drawn = selection::systemSeed();
+        const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator();
         Feeding = false;
         RandomDevice = -1;
         EXPECT_EQ(drawn, seed);

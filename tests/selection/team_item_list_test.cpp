@@ -14,64 +14,64 @@
 
 namespace {
 
-constexpr TeamSide Sides[] = {TeamSide::Blue, TeamSide::Orange};
+constexpr selection::TeamSide Sides[] = {selection::TeamSide::Blue, selection::TeamSide::Orange};
 
 // The 22 item variables registered with the stand-in host, each with its callback attached.
 class ItemVariables {
 public:
-    explicit ItemVariables(TeamItemLists& lists) {
+    explicit ItemVariables(selection::TeamItemLists& lists) {
         const std::shared_ptr<CVarManagerWrapper> manager = host.managerHandle();
-        for (TeamSide side : Sides) {
-            for (ItemIndex item = 0; item < ItemCount; ++item) {
+        for (selection::TeamSide side : Sides) {
+            for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
                 CVarWrapper variable = manager->registerCvar(catalogue.variableName(side, item), "0",
                                                              catalogue.variableDescription(side, item), true,
                                                              true, 0, true, 1, true);
-                variable.addOnValueChanged(onItemVariableChanged{item, side, &lists});
+                variable.addOnValueChanged(selection::ItemVariableCallback{item, side, &lists});
             }
         }
     }
 
-    void set(TeamSide side, ItemIndex item, const std::string& value) {
+    void set(selection::TeamSide side, selection::ItemIndex item, const std::string& value) {
         ASSERT_TRUE(host.setVariable(catalogue.variableName(side, item), value));
     }
-    bool enabled(TeamSide side, ItemIndex item) const {
+    bool enabled(selection::TeamSide side, selection::ItemIndex item) const {
         return host.variableValue(catalogue.variableName(side, item)) == "1";
     }
 
     sandbox::Host host;
-    ItemCatalogue catalogue;
+    selection::ItemCatalogue catalogue;
 };
 
 // Each side's list holds, in any order, each item whose variable is on, once.
-void ExpectListsAsTheVariablesSay(const TeamItemLists& lists, const ItemVariables& variables) {
-    for (TeamSide side : Sides) {
-        TeamItemList expected;
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
+void ExpectListsAsTheVariablesSay(const selection::TeamItemLists& lists, const ItemVariables& variables) {
+    for (selection::TeamSide side : Sides) {
+        selection::TeamItemList expected;
+        for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
             if (variables.enabled(side, item)) {
                 expected.push_back(item);
             }
         }
-        TeamItemList held = lists.copy(side);
+        selection::TeamItemList held = lists.copy(side);
         std::sort(held.begin(), held.end());
-        EXPECT_EQ(held, expected) << (side == TeamSide::Blue ? "blue" : "orange");
+        EXPECT_EQ(held, expected) << (side == selection::TeamSide::Blue ? "blue" : "orange");
     }
 }
 
 struct Report {
-    TeamSide side;
-    ItemIndex item;
+    selection::TeamSide side;
+    selection::ItemIndex item;
     const char* value;
 };
 
 struct ListCase {
     const char* name;
     std::vector<Report> reports;
-    TeamItemList blue;
-    TeamItemList orange;
+    selection::TeamItemList blue;
+    selection::TeamItemList orange;
 };
 
-constexpr TeamSide Blue = TeamSide::Blue;
-constexpr TeamSide Orange = TeamSide::Orange;
+constexpr selection::TeamSide Blue = selection::TeamSide::Blue;
+constexpr selection::TeamSide Orange = selection::TeamSide::Orange;
 
 const ListCase ListCases[] = {
     {"order of insertion", {{Blue, 3, "1"}, {Blue, 0, "1"}, {Blue, 7, "1"}}, {3, 0, 7}, {}},
@@ -94,7 +94,7 @@ const ListCase ListCases[] = {
 TEST(TeamItemLists, FollowTheReportsOfTheItemVariables) {
     for (const ListCase& listCase : ListCases) {
         SCOPED_TRACE(listCase.name);
-        TeamItemLists lists;
+        selection::TeamItemLists lists;
         ItemVariables variables(lists);
         for (const Report& report : listCase.reports) {
             variables.set(report.side, report.item, report.value);
@@ -105,22 +105,22 @@ TEST(TeamItemLists, FollowTheReportsOfTheItemVariables) {
 }
 
 TEST(TeamItemLists, TheCallbackReadsTheVariableNotTheText) {
-    TeamItemLists lists;
+    selection::TeamItemLists lists;
     sandbox::Host host;
     // No callback attached: the test runs it by hand, as a load does right after attaching.
     CVarWrapper variable = host.managerHandle()->registerCvar(
         "rumble_enable_blue_EnemySwapper", "0", "Enables Swapper for blue", true, true, 0, true, 1, true);
-    const onItemVariableChanged callback{3, Blue, &lists};
+    const selection::ItemVariableCallback callback{3, Blue, &lists};
 
     host.setVariable("rumble_enable_blue_EnemySwapper", "1");
     for (const char* text : {"0", "", "1", "not a value"}) {
         callback(text, variable);
-        EXPECT_EQ(lists.copy(Blue), TeamItemList{3}) << text;
+        EXPECT_EQ(lists.copy(Blue), selection::TeamItemList{3}) << text;
     }
     host.setVariable("rumble_enable_blue_EnemySwapper", "0");
     callback("1", variable);
-    EXPECT_EQ(lists.copy(Blue), TeamItemList{});
-    EXPECT_EQ(lists.copy(Orange), TeamItemList{});
+    EXPECT_EQ(lists.copy(Blue), selection::TeamItemList{});
+    EXPECT_EQ(lists.copy(Orange), selection::TeamItemList{});
 }
 
 // A settings click on the host's render thread while the game thread grants items: the lists end as
@@ -128,18 +128,18 @@ TEST(TeamItemLists, TheCallbackReadsTheVariableNotTheText) {
 // lock; run plainly, this test catches it only when the threads happen to collide.
 TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     constexpr int Rounds = 4000;
-    TeamItemLists lists;
+    selection::TeamItemLists lists;
     ItemVariables variables(lists);
-    const ItemCatalogue catalogue;
-    const std::shared_ptr<std::mt19937> generator = CreateRandomGenerator();
+    const selection::ItemCatalogue catalogue;
+    const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator();
 
     testing_support::StartGate start(2);
     std::thread toggler([&] {
         std::mt19937 choices(7);
         start.arriveAndWait();
         for (int round = 0; round < Rounds; ++round) {
-            const TeamSide side = Sides[choices() % 2];
-            const auto item = static_cast<ItemIndex>(choices() % ItemCount);
+            const selection::TeamSide side = Sides[choices() % 2];
+            const auto item = static_cast<selection::ItemIndex>(choices() % selection::ItemCount);
             variables.set(side, item, choices() % 2 == 0 ? "1" : "0");
         }
     });
@@ -148,7 +148,8 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
         const auto& names = catalogue.internalNames;
         start.arriveAndWait();
         for (int round = 0; round < Rounds; ++round) {
-            const std::string name = PickRandomItem(lists, *generator, catalogue, round % 2 == 0 ? 0 : 255);
+            const std::string name =
+                selection::pickRandomItem(lists, *generator, catalogue, round % 2 == 0 ? 0 : 255);
             if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
                 ++unknownNames;
             }
@@ -166,23 +167,23 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
 // a stale search shows as an item held twice or lost when the threads happen to collide.
 TEST(TeamItemLists, StayWholeWithTwoWritersAtOnce) {
     constexpr int Rounds = 4000;
-    TeamItemLists lists;
+    selection::TeamItemLists lists;
     ItemVariables variables(lists);
     testing_support::StartGate start(2);
     // Each writer its own items of both sides: the lists end as the variables say.
-    const auto writer = [&](ItemIndex first, ItemIndex end, unsigned seed) {
+    const auto writer = [&](selection::ItemIndex first, selection::ItemIndex end, unsigned seed) {
         return std::thread([&, first, end, seed] {
             std::mt19937 choices(seed);
             start.arriveAndWait();
             for (int round = 0; round < Rounds; ++round) {
-                const TeamSide side = Sides[choices() % 2];
-                const auto item = static_cast<ItemIndex>(first + choices() % (end - first));
+                const selection::TeamSide side = Sides[choices() % 2];
+                const auto item = static_cast<selection::ItemIndex>(first + choices() % (end - first));
                 variables.set(side, item, choices() % 2 == 0 ? "1" : "0");
             }
         });
     };
     std::thread page = writer(0, 6, 11);
-    std::thread console = writer(6, ItemCount, 12);
+    std::thread console = writer(6, selection::ItemCount, 12);
     page.join();
     console.join();
 

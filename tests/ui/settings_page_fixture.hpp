@@ -20,16 +20,17 @@ inline constexpr int FrameWidth = 720;
 inline constexpr int FrameHeight = 420;
 
 // A mix of on and off in both columns.
-inline bool SomeOn(TeamSide side, ItemIndex item) {
-    return (item * 2 + (side == TeamSide::Orange ? 1 : 0)) % 3 == 0;
+inline bool SomeOn(selection::TeamSide side, selection::ItemIndex item) {
+    return (item * 2 + (side == selection::TeamSide::Orange ? 1 : 0)) % 3 == 0;
 }
 
 // Registers every variable except the `missing` ones, "1" where `on` says so.
-inline void RegisterVariables(sandbox::Host& host, const std::function<bool(TeamSide, ItemIndex)>& on,
+inline void RegisterVariables(sandbox::Host& host,
+                              const std::function<bool(selection::TeamSide, selection::ItemIndex)>& on,
                               const std::set<std::string>& missing = {}) {
-    const ItemCatalogue catalogue;
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
-        for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+    const selection::ItemCatalogue catalogue;
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
+        for (selection::TeamSide side : {selection::TeamSide::Blue, selection::TeamSide::Orange}) {
             const std::string name = catalogue.variableName(side, item);
             if (missing.count(name) == 0) {
                 host.registerVariable({&host, name, on(side, item) ? "1" : "0",
@@ -50,8 +51,8 @@ protected:
     // The values of the registered variables among the 22, by name.
     std::map<std::string, std::string> values() const {
         std::map<std::string, std::string> found;
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
-            for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+        for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
+            for (selection::TeamSide side : {selection::TeamSide::Blue, selection::TeamSide::Orange}) {
                 const std::string name = catalogue.variableName(side, item);
                 if (auto value = host.variableValue(name)) {
                     found[name] = *value;
@@ -63,7 +64,7 @@ protected:
 
     sandbox::Host host;
     Brawlmix1* plugin = nullptr;
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
     sandbox::UiHost ui{host, FrameWidth, FrameHeight};
 };
 

@@ -36,8 +36,8 @@ std::vector<PageElement> Switches(const DrawnPage& page) {
     return found;
 }
 
-std::size_t SwitchIndex(TeamSide side, ItemIndex item) {
-    return static_cast<std::size_t>(item + (side == TeamSide::Orange ? ItemCount : 0));
+std::size_t SwitchIndex(selection::TeamSide side, selection::ItemIndex item) {
+    return static_cast<std::size_t>(item + (side == selection::TeamSide::Orange ? selection::ItemCount : 0));
 }
 
 struct LayoutCase {
@@ -46,18 +46,18 @@ struct LayoutCase {
     bool registered;
     std::set<std::string> missing;
     // Visible switches per column, in item order; the rest of the page only when all 22 are there.
-    ItemIndex blue;
-    ItemIndex orange;
+    selection::ItemIndex blue;
+    selection::ItemIndex orange;
 };
 
 TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
     const LayoutCase cases[] = {
-        {"verified, all variables", true, true, {}, ItemCount, ItemCount},
-        {"unverified, all variables", false, true, {}, ItemCount, ItemCount},
+        {"verified, all variables", true, true, {}, selection::ItemCount, selection::ItemCount},
+        {"unverified, all variables", false, true, {}, selection::ItemCount, selection::ItemCount},
         {"no variables", false, false, {}, 0, 0},
         {"blue 5 missing", true, true, {"rumble_enable_blue_GrapplingHook"}, 5, 0},
-        {"orange 0 missing", false, true, {"rumble_enable_orange_BallSpring"}, ItemCount, 0},
+        {"orange 0 missing", false, true, {"rumble_enable_orange_BallSpring"}, selection::ItemCount, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +66,7 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         static_cast<Brawlmix1*>(host.plugin())->tablesVerified = c.tablesVerified;
         if (c.registered) {
             pagetest::RegisterVariables(
-                host, [](TeamSide, ItemIndex) { return false; }, c.missing);
+                host, [](selection::TeamSide, selection::ItemIndex) { return false; }, c.missing);
         }
         sandbox::UiHost frames(host, pagetest::FrameWidth, pagetest::FrameHeight);
         const DrawnPage page = frames.drawSettingsFrame();
@@ -76,13 +76,13 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
             expected.push_back(Eq(Warning));
         }
         expected.push_back(Eq("---"));
-        for (ItemIndex item = 0; item < c.blue; ++item) {
+        for (selection::ItemIndex item = 0; item < c.blue; ++item) {
             expected.push_back(Eq(catalogue.displayNames[static_cast<std::size_t>(item)]));
         }
-        for (ItemIndex item = 0; item < c.orange; ++item) {
+        for (selection::ItemIndex item = 0; item < c.orange; ++item) {
             expected.push_back(Eq(catalogue.displayNames[static_cast<std::size_t>(item)]));
         }
-        if (c.orange == ItemCount) {
+        if (c.orange == selection::ItemCount) {
             // The two credit lines close the page.
             expected.push_back(Eq("---"));
             expected.push_back(Not(IsEmpty()));
@@ -91,7 +91,7 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         EXPECT_EQ(page.title, "Brawl Mix");
         EXPECT_THAT(page.outline(), ::testing::ElementsAreArray(expected));
         // A missing variable ends the page with its two columns still open.
-        EXPECT_EQ(frames.columnsLeftByPage(), c.orange == ItemCount ? 1 : 2);
+        EXPECT_EQ(frames.columnsLeftByPage(), c.orange == selection::ItemCount ? 1 : 2);
     }
 }
 
@@ -99,34 +99,36 @@ TEST_F(SettingsPage, LightsExactlyTheSwitchesThatAreOnInTwoColumns) {
     pagetest::RegisterVariables(host, SomeOn);
     plugin->tablesVerified = true;
     std::vector<PageElement> switches = Switches(ui.drawSettingsFrame());
-    ASSERT_EQ(switches.size(), 2u * ItemCount);
-    for (ItemIndex item = 0; item < ItemCount; ++item) {
-        const PageElement& blue = switches[SwitchIndex(TeamSide::Blue, item)];
-        const PageElement& orange = switches[SwitchIndex(TeamSide::Orange, item)];
+    ASSERT_EQ(switches.size(), 2u * selection::ItemCount);
+    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
+        const PageElement& blue = switches[SwitchIndex(selection::TeamSide::Blue, item)];
+        const PageElement& orange = switches[SwitchIndex(selection::TeamSide::Orange, item)];
         SCOPED_TRACE(blue.text);
         EXPECT_EQ(blue.text, orange.text);
         EXPECT_LT(blue.box.right, orange.box.left);
         EXPECT_EQ(blue.box.top, orange.box.top);
-        EXPECT_EQ(blue.highlight, SomeOn(TeamSide::Blue, item) ? Highlight::Selected : Highlight::None);
-        EXPECT_EQ(orange.highlight, SomeOn(TeamSide::Orange, item) ? Highlight::Selected : Highlight::None);
+        EXPECT_EQ(blue.highlight,
+                  SomeOn(selection::TeamSide::Blue, item) ? Highlight::Selected : Highlight::None);
+        EXPECT_EQ(orange.highlight,
+                  SomeOn(selection::TeamSide::Orange, item) ? Highlight::Selected : Highlight::None);
     }
 
     // The page reads the variables afresh every frame, whoever changed them.
     ASSERT_TRUE(host.setVariable("rumble_enable_orange_CarSpring", "1"));
     switches = Switches(ui.drawSettingsFrame());
-    EXPECT_EQ(switches[SwitchIndex(TeamSide::Orange, 1)].highlight, Highlight::Selected);
+    EXPECT_EQ(switches[SwitchIndex(selection::TeamSide::Orange, 1)].highlight, Highlight::Selected);
 }
 
 TEST_F(SettingsPage, AClickFlipsOnlyTheSwitchesOwnVariableAndTheHighlightFollows) {
     pagetest::RegisterVariables(host, SomeOn);
     plugin->tablesVerified = true;
-    for (TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
+    for (selection::TeamSide side : {selection::TeamSide::Blue, selection::TeamSide::Orange}) {
+        for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
             const std::string name = catalogue.variableName(side, item);
             SCOPED_TRACE(name);
             ui.moveMouseAway();
             const auto before = Switches(ui.drawSettingsFrame());
-            ASSERT_EQ(before.size(), 2u * ItemCount);
+            ASSERT_EQ(before.size(), 2u * selection::ItemCount);
             const Box box = before[SwitchIndex(side, item)].box;
             auto expected = values();
             expected[name] = expected[name] == "1" ? "0" : "1";

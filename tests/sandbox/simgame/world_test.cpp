@@ -62,7 +62,7 @@ TEST(SimulatedWorld, IsShapedLikeTheSupportedBuild) {
 
 TEST(SimulatedWorld, TheHostsWrappersReadPickupNamesAndTeams) {
     World world({.size = Small});
-    const ItemCatalogue catalogue;
+    const selection::ItemCatalogue catalogue;
     for (std::size_t item = 0; item < World::ItemCount; ++item) {
         const auto entry = game::Read<game::PoolEntry>(world.poolEntry(item));
         EXPECT_EQ(entry.pickupComponent, world.pickupComponent(item));
