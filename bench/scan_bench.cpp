@@ -141,7 +141,7 @@ void BM_Memchr(benchmark::State& state) {
 }
 
 void ScanWith(benchmark::State& state, game::ScanPath path) {
-    if (!game::Runs(path)) {
+    if (!game::CpuSupports(path)) {
         state.SkipWithError("this CPU does not run the path");
         return;
     }

@@ -26,7 +26,7 @@ inline std::string EntryText(std::uintptr_t entry) {
 }
 
 inline std::string NameByIndex(const game::LocatedTables& tables, std::int32_t index) {
-    const auto names = game::Read<game::GameArray>(tables.LocatedNameTable);
+    const auto names = game::Read<game::GameArray>(tables.locatedNameTable);
     if (index < 0 || index >= names.count) {
         return "UnknownName";
     }
@@ -51,7 +51,7 @@ inline std::string FullName(const game::LocatedTables& tables, std::uintptr_t ob
 
 inline std::uintptr_t FindScriptFunction(std::map<std::string, std::uintptr_t, std::less<>>& map,
                                          const game::LocatedTables& tables, std::string_view fullName) {
-    const auto objects = game::Read<game::GameArray>(tables.LocatedObjectTable);
+    const auto objects = game::Read<game::GameArray>(tables.locatedObjectTable);
     for (std::int32_t i = 0; i < objects.count; ++i) {
         const auto object = game::Read<std::uintptr_t>(objects.data + 8 * static_cast<std::uint64_t>(i));
         if (object != 0) {

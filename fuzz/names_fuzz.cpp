@@ -52,8 +52,8 @@ public:
             game::Write(at + game::GameObject::NameIndex, planned.nameIndex);
             game::Write<std::uint64_t>(at + game::GameObject::ObjectClass, object(planned.objectClass));
         }
-        tables.LocatedNameTable = table(plan.nameTable, [this](int i) { return entry(i); });
-        tables.LocatedObjectTable = table(plan.objectTable, [this](int i) { return object(i); });
+        tables.locatedNameTable = table(plan.nameTable, [this](int i) { return entry(i); });
+        tables.locatedObjectTable = table(plan.objectTable, [this](int i) { return object(i); });
     }
 
     std::uintptr_t entry(int index) const { return index < 0 ? 0 : AddressOf(entries_[Slot(index)].data()); }

@@ -36,7 +36,7 @@ void Compare(std::span<const std::byte> image, const HeaderPattern& pattern, con
     const std::optional<std::size_t> reference = reference::ByteScan(image, pattern);
     const std::optional<std::size_t> objects = reference::ByteScan(image, game::ObjectTablePattern);
     for (const game::ScanPath path : {game::ScanPath::Sse2, game::ScanPath::Avx2}) {
-        if (!game::Runs(path)) {
+        if (!game::CpuSupports(path)) {
             continue;
         }
         if (const auto fast = game::FindHeader(image, pattern, path); fast != reference) {

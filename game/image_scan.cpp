@@ -162,12 +162,12 @@ std::array<std::uintptr_t, N> ScanReadable(std::uintptr_t begin, std::size_t siz
 
 // --- the entry points -----------------------------------------------------------------------------
 
-bool Runs(ScanPath path) {
+bool CpuSupports(ScanPath path) {
     return path == ScanPath::Sse2 || CpuHasAvx2();
 }
 
 ScanPath FastestScanPath() {
-    static const ScanPath fastest = Runs(ScanPath::Avx2) ? ScanPath::Avx2 : ScanPath::Sse2;
+    static const ScanPath fastest = CpuSupports(ScanPath::Avx2) ? ScanPath::Avx2 : ScanPath::Sse2;
     return fastest;
 }
 

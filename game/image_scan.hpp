@@ -20,20 +20,20 @@ class HeaderPattern {
 public:
     static constexpr std::size_t Length = 16;
 
-    constexpr HeaderPattern(std::string_view mask, const std::uint8_t (&values)[Length]) : slots_{} {
+    constexpr HeaderPattern(std::string_view mask, const std::uint8_t (&values)[Length]) : slots{} {
         for (std::size_t i = 0; i < Length; ++i) {
-            slots_[i] = static_cast<std::uint16_t>(values[i] | (mask[i] == '?' ? 0 : FixedBit));
+            slots[i] = static_cast<std::uint16_t>(values[i] | (mask[i] == '?' ? 0 : FixedBit));
         }
-        anchor_ = RarestFixedByte();
-        partner_ = PartnerOfAnchor();
+        anchorIndex = RarestFixedByte();
+        partnerIndex = PartnerOfAnchor();
     }
 
-    constexpr bool fixed(std::size_t i) const { return (slots_[i] & FixedBit) != 0; }
-    constexpr std::uint8_t value(std::size_t i) const { return static_cast<std::uint8_t>(slots_[i] & 0xFF); }
+    constexpr bool fixed(std::size_t i) const { return (slots[i] & FixedBit) != 0; }
+    constexpr std::uint8_t value(std::size_t i) const { return static_cast<std::uint8_t>(slots[i] & 0xFF); }
     // The fixed byte the scan looks for first; Length when no byte is fixed.
-    constexpr std::size_t anchor() const { return anchor_; }
+    constexpr std::size_t anchor() const { return anchorIndex; }
     // The fixed byte the vector scan tests beside the anchor; Length when fewer than two are fixed.
-    constexpr std::size_t partner() const { return partner_; }
+    constexpr std::size_t partner() const { return partnerIndex; }
 
 private:
     static constexpr std::uint16_t FixedBit = 0x100;
@@ -65,9 +65,11 @@ private:
     // in machine code an adjacent pair of rare bytes is rarer than two bytes far apart.
     constexpr std::size_t PartnerOfAnchor() const {
         std::size_t best = Length;
-        const auto distance = [&](std::size_t i) { return i < anchor_ ? anchor_ - i : i - anchor_; };
+        const auto distance = [&](std::size_t i) {
+            return i < anchorIndex ? anchorIndex - i : i - anchorIndex;
+        };
         for (std::size_t i = 0; i < Length; ++i) {
-            if (!fixed(i) || i == anchor_) {
+            if (!fixed(i) || i == anchorIndex) {
                 continue;
             }
             if (best == Length || Commonness(value(i)) < Commonness(value(best)) ||
@@ -78,9 +80,9 @@ private:
         return best;
     }
 
-    std::array<std::uint16_t, Length> slots_;
-    std::size_t anchor_ = Length;
-    std::size_t partner_ = Length;
+    std::array<std::uint16_t, Length> slots;
+    std::size_t anchorIndex = Length;
+    std::size_t partnerIndex = Length;
 };
 
 // The headers of the supported build: object count 0x2xxxx, capacity 189766; name count 0x1xxxx,
@@ -93,8 +95,8 @@ extern const HeaderPattern NameTablePattern;
 // path gives the same results.
 enum class ScanPath { Sse2, Avx2 };
 
-// Whether this CPU and its system run the path.
-bool Runs(ScanPath path);
+// Whether this CPU and its system support the path.
+bool CpuSupports(ScanPath path);
 // The fastest path that runs here: the scan's own choice.
 ScanPath FastestScanPath();
 
@@ -114,7 +116,7 @@ std::array<std::uintptr_t, 2> ScanRegion(std::uintptr_t begin, std::size_t size,
 std::uintptr_t ScanRegion(std::uintptr_t begin, std::size_t size, const HeaderPattern& pattern);
 
 // Offset of the first place in `bytes` where 16 bytes match the pattern, lowest offset first; a match
-// lies wholly inside `bytes`. Nullopt when there is none. `path` must be one that Runs.
+// lies wholly inside `bytes`. Nullopt when there is none. `path` must be one the CPU supports.
 std::optional<std::size_t> FindHeader(std::span<const std::byte> bytes, const HeaderPattern& pattern,
                                       ScanPath path = FastestScanPath());
 

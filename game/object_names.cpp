@@ -32,8 +32,8 @@ std::string NameEntryText(std::uintptr_t entry) {
 }
 
 NameView::NameView(const LocatedTables& tables) {
-    if (tables.LocatedNameTable != 0) {
-        header_ = Read<GameArray>(tables.LocatedNameTable);
+    if (tables.locatedNameTable != 0) {
+        header = Read<GameArray>(tables.locatedNameTable);
     }
 }
 

@@ -68,7 +68,7 @@ public:
     // "Outer.Inner." for the chain that starts at `container` (0: the empty text).
     void appendContainerPath(std::uintptr_t container, std::string& out) const;
     // The names that may be read: within the table's count and its capacity.
-    std::int32_t count() const { return ReadableElements(header_); }
+    std::int32_t count() const { return ReadableElements(header); }
     // Hints for what append(index) will read: the table's slot, then (reading the slot) the entry.
     void prefetchSlot(std::int32_t index) const;
     void prefetchEntry(std::int32_t index) const;
@@ -78,12 +78,12 @@ public:
     }
 
 private:
-    bool holds(std::int32_t index) const { return index >= 0 && index < count() && header_.data != 0; }
+    bool holds(std::int32_t index) const { return index >= 0 && index < count() && header.data != 0; }
     std::uintptr_t slotOf(std::int32_t index) const {
-        return header_.data + static_cast<std::uintptr_t>(index) * TableElementSize;
+        return header.data + static_cast<std::uintptr_t>(index) * TableElementSize;
     }
 
-    GameArray header_{};
+    GameArray header{};
 };
 
 }  // namespace game

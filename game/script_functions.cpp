@@ -23,16 +23,16 @@ constexpr std::size_t Ahead = 16;
 // A verdict per name index, worked out on first use from the name's entry (0 for "UnknownName").
 class NameVerdicts {
 public:
-    explicit NameVerdicts(const NameView& names) : names_(names) {
-        verdicts_.assign(static_cast<std::size_t>(names.count()), Unknown);
+    explicit NameVerdicts(const NameView& view) : names(view) {
+        verdicts.assign(static_cast<std::size_t>(view.count()), Unknown);
     }
 
     template <typename Test>
     bool of(std::int32_t index, const Test& test) {
-        const bool inTable = index >= 0 && static_cast<std::size_t>(index) < verdicts_.size();
-        auto& verdict = inTable ? verdicts_[static_cast<std::size_t>(index)] : unknownName_;
+        const bool inTable = index >= 0 && static_cast<std::size_t>(index) < verdicts.size();
+        auto& verdict = inTable ? verdicts[static_cast<std::size_t>(index)] : unknownNameVerdict;
         if (verdict == Unknown) {
-            verdict = test(inTable ? names_.entryAt(index) : 0) ? Passes : Fails;
+            verdict = test(inTable ? names.entryAt(index) : 0) ? Passes : Fails;
         }
         return verdict == Passes;
     }
@@ -40,9 +40,9 @@ public:
 private:
     enum : std::uint8_t { Unknown, Passes, Fails };
 
-    const NameView& names_;
-    std::vector<std::uint8_t> verdicts_;
-    std::uint8_t unknownName_ = Unknown;
+    const NameView& names;
+    std::vector<std::uint8_t> verdicts;
+    std::uint8_t unknownNameVerdict = Unknown;
 };
 
 // --- taking the snapshot --------------------------------------------------------------------------
@@ -91,7 +91,7 @@ struct Candidates {
 // kept or dropped by the count alone; the slots are read ahead.
 Candidates FunctionObjects(const LocatedTables& tables) {
     Candidates candidates;
-    const auto objects = Read<GameArray>(tables.LocatedObjectTable);
+    const auto objects = Read<GameArray>(tables.locatedObjectTable);
     if (objects.data == 0) {
         return candidates;
     }
@@ -141,24 +141,24 @@ Candidates FunctionObjects(const LocatedTables& tables) {
 // character itself. The entry is compared with each such tail in place; most fail on the first unit.
 class OwnNameTest {
 public:
-    explicit OwnNameTest(std::string_view fullName) : fullName_(fullName) {
-        for (std::size_t start = 1; start <= fullName.size(); ++start) {
-            const char before = fullName[start - 1];
+    explicit OwnNameTest(std::string_view name) : fullName(name) {
+        for (std::size_t start = 1; start <= name.size(); ++start) {
+            const char before = name[start - 1];
             if (before == ' ' || before == '.') {
-                tails_.push_back(start);
+                tails.push_back(start);
             }
         }
     }
 
     bool operator()(std::uintptr_t entry) const {
-        return std::any_of(tails_.begin(), tails_.end(), [&](std::size_t start) {
-            return EntryMatches(entry, fullName_.substr(start), NameCompare::Whole);
+        return std::any_of(tails.begin(), tails.end(), [&](std::size_t start) {
+            return EntryMatches(entry, fullName.substr(start), NameCompare::Whole);
         });
     }
 
 private:
-    std::string_view fullName_;
-    std::vector<std::size_t> tails_;
+    std::string_view fullName;
+    std::vector<std::size_t> tails;
 };
 
 // --- answering a lookup ---------------------------------------------------------------------------
@@ -203,7 +203,7 @@ std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& t
     // afresh, as the objects hold them then.
     std::vector<std::int32_t> ownNames;
     if (!map.snapshot) {
-        if (tables.LocatedObjectTable == 0) {
+        if (tables.locatedObjectTable == 0) {
             return 0;  // nothing to take a snapshot of yet
         }
         Candidates candidates = FunctionObjects(tables);

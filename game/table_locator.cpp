@@ -20,15 +20,15 @@ bool CountFits(const GameArray& table) {
 
 void LocateTables(LocatedTables& tables) {
     const auto found = ScanImage(MainModuleBase(), ObjectTablePattern, NameTablePattern);
-    tables.LocatedObjectTable = found[0];
-    tables.LocatedNameTable = found[1];
+    tables.locatedObjectTable = found[0];
+    tables.locatedNameTable = found[1];
 }
 
 TableStatus VerifyTables(const LocatedTables& tables) {
-    if (tables.LocatedObjectTable == 0 || tables.LocatedNameTable == 0) {
+    if (tables.locatedObjectTable == 0 || tables.locatedNameTable == 0) {
         return TableStatus::NotFound;
     }
-    const auto objects = Read<GameArray>(tables.LocatedObjectTable);
+    const auto objects = Read<GameArray>(tables.locatedObjectTable);
     if (!CountFits(objects) || objects.data == 0) {
         return TableStatus::Mismatch;
     }
@@ -37,7 +37,7 @@ TableStatus VerifyTables(const LocatedTables& tables) {
         ObjectFullName(tables, firstObject) != std::string_view("Class Core.Config_ORS")) {
         return TableStatus::Mismatch;
     }
-    const auto names = Read<GameArray>(tables.LocatedNameTable);
+    const auto names = Read<GameArray>(tables.locatedNameTable);
     if (!CountFits(names) || names.data == 0) {
         return TableStatus::Mismatch;
     }

@@ -8,8 +8,8 @@ namespace game {
 // Addresses of the two table headers inside the game's image, 0 where none was found. They point into
 // the game's memory and own nothing.
 struct LocatedTables {
-    std::uintptr_t LocatedObjectTable = 0;
-    std::uintptr_t LocatedNameTable = 0;
+    std::uintptr_t locatedObjectTable = 0;  // LocatedObjectTable
+    std::uintptr_t locatedNameTable = 0;    // LocatedNameTable
 };
 
 // Scans the main module for both headers in one pass; 0 where none matched.

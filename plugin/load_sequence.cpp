@@ -20,7 +20,7 @@ constexpr const char* GiveItemEvent = "Function TAGame.ItemPoolCycle_TA.GiveItem
 // "1" for each table that was not found, the object table first: "1, 0", "0, 1" or "1, 1".
 std::string missingTablesLine(const game::LocatedTables& tables) {
     const auto missing = [](std::uintptr_t table) { return table == 0 ? "1" : "0"; };
-    return std::string(missing(tables.LocatedObjectTable)) + ", " + missing(tables.LocatedNameTable);
+    return std::string(missing(tables.locatedObjectTable)) + ", " + missing(tables.locatedNameTable);
 }
 
 void registerItemVariable(CVarManagerWrapper& manager, const selection::ItemCatalogue& catalogue,

@@ -17,10 +17,10 @@ constexpr float OtherWeight = 0.0F;
 
 std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
                               const game::LocatedTables& tables) {
-    if (cache.CachedRefillFunction == 0) {
-        cache.CachedRefillFunction = game::FindScriptFunction(functions, tables, RefillFunctionName);
+    if (cache.cachedRefillFunction == 0) {
+        cache.cachedRefillFunction = game::FindScriptFunction(functions, tables, RefillFunctionName);
     }
-    return cache.CachedRefillFunction;
+    return cache.cachedRefillFunction;
 }
 
 void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* params) {

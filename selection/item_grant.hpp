@@ -16,7 +16,7 @@ namespace selection {
 // The refill script function: 0 until a lookup finds it, then kept, unchecked, for as long as the
 // module stays loaded; neither a new load nor a new plugin object clears it.
 struct RefillCache {
-    std::uintptr_t CachedRefillFunction = 0;
+    std::uintptr_t cachedRefillFunction = 0;  // CachedRefillFunction
 };
 
 // The cached refill function, else the result of a lookup, cached when it found one.

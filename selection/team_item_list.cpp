@@ -17,11 +17,11 @@ void TeamItemLists::update(TeamSide side, ItemIndex item, bool enabled) {
 
 TeamItemList TeamItemLists::copy(TeamSide side) const {
     std::lock_guard lock(mutex);
-    return side == TeamSide::Blue ? BlueItemList : OrangeItemList;
+    return side == TeamSide::Blue ? blueItemList : orangeItemList;
 }
 
 TeamItemList& TeamItemLists::listOf(TeamSide side) {
-    return side == TeamSide::Blue ? BlueItemList : OrangeItemList;
+    return side == TeamSide::Blue ? blueItemList : orangeItemList;
 }
 
 // `variable` is the callback's own copy of the host's handle, released on return.

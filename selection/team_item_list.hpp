@@ -29,8 +29,8 @@ private:
     TeamItemList& listOf(TeamSide side);
 
     mutable std::mutex mutex;
-    TeamItemList BlueItemList;
-    TeamItemList OrangeItemList;
+    TeamItemList blueItemList;    // BlueItemList
+    TeamItemList orangeItemList;  // OrangeItemList
 };
 
 // onItemVariableChanged: the value-changed callback of one item variable. The host passes the old

@@ -49,7 +49,7 @@ void Plant(Bytes& bytes, std::size_t offset, const HeaderPattern& pattern, std::
 class FindHeader : public testing::TestWithParam<game::ScanPath> {
 protected:
     void SetUp() override {
-        if (!game::Runs(GetParam())) {
+        if (!game::CpuSupports(GetParam())) {
             GTEST_SKIP() << "this CPU does not run the path";
         }
     }
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, FindHeader, testing::Values(game::ScanPath::Sse2
 TEST(ScanPath, IsAvx2ExactlyWhereTheCpuRunsIt) {
     const bool avx2 = testing_support::CpuRunsAvx2();
     std::printf("CPUID: AVX2 %s\n", avx2 ? "runs" : "does not run");
-    EXPECT_TRUE(game::Runs(game::ScanPath::Sse2));
-    EXPECT_EQ(game::Runs(game::ScanPath::Avx2), avx2);
+    EXPECT_TRUE(game::CpuSupports(game::ScanPath::Sse2));
+    EXPECT_EQ(game::CpuSupports(game::ScanPath::Avx2), avx2);
     EXPECT_EQ(game::FastestScanPath(), avx2 ? game::ScanPath::Avx2 : game::ScanPath::Sse2);
 }
 

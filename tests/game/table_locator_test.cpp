@@ -32,9 +32,9 @@ void RenameFirstName(MiniWorld& world, std::u16string_view units) {
 TEST(VerifyTables, EachCheckDecidesInTurn) {
     const VerifyCase cases[] = {
         {"the supported build", [](MiniWorld&, game::LocatedTables&) {}, TableStatus::Verified},
-        {"no object table", [](MiniWorld&, game::LocatedTables& t) { t.LocatedObjectTable = 0; },
+        {"no object table", [](MiniWorld&, game::LocatedTables& t) { t.locatedObjectTable = 0; },
          TableStatus::NotFound},
-        {"no name table", [](MiniWorld&, game::LocatedTables& t) { t.LocatedNameTable = 0; },
+        {"no name table", [](MiniWorld&, game::LocatedTables& t) { t.locatedNameTable = 0; },
          TableStatus::NotFound},
         {"neither table", [](MiniWorld&, game::LocatedTables& t) { t = {}; }, TableStatus::NotFound},
         {"no objects", [](MiniWorld& w, game::LocatedTables&) { w.objectHeader.count = 0; },
@@ -128,8 +128,8 @@ game::LocatedTables Located() {
 // The real scan of this executable's own image, which also links the patterns.
 TEST(LocateTables, FindsNothingInThisExecutableWithoutAWorld) {
     const game::LocatedTables tables = Located();
-    EXPECT_EQ(tables.LocatedObjectTable, 0u);
-    EXPECT_EQ(tables.LocatedNameTable, 0u);
+    EXPECT_EQ(tables.locatedObjectTable, 0u);
+    EXPECT_EQ(tables.locatedNameTable, 0u);
     EXPECT_EQ(game::VerifyTables(tables), TableStatus::NotFound);
 }
 
@@ -137,8 +137,8 @@ TEST(LocateTables, FindsExactlyTheSimulatedWorldsHeaders) {
     const sandbox::World world({.size = sandbox::WorldSize::Small});
     game::LocatedTables tables;
     game::LocateTables(tables);
-    EXPECT_EQ(tables.LocatedObjectTable, sandbox::World::ObjectTableHeader());
-    EXPECT_EQ(tables.LocatedNameTable, sandbox::World::NameTableHeader());
+    EXPECT_EQ(tables.locatedObjectTable, sandbox::World::ObjectTableHeader());
+    EXPECT_EQ(tables.locatedNameTable, sandbox::World::NameTableHeader());
     EXPECT_EQ(game::VerifyTables(tables), TableStatus::Verified);
 }
 
@@ -162,8 +162,8 @@ TEST(LocateTables, OutcomesForOtherGames) {
         SCOPED_TRACE(c.what);
         const sandbox::World world({.build = c.build, .size = sandbox::WorldSize::Small});
         const game::LocatedTables tables = Located();
-        EXPECT_EQ(tables.LocatedObjectTable, c.objectTableFound ? sandbox::World::ObjectTableHeader() : 0u);
-        EXPECT_EQ(tables.LocatedNameTable, c.nameTableFound ? sandbox::World::NameTableHeader() : 0u);
+        EXPECT_EQ(tables.locatedObjectTable, c.objectTableFound ? sandbox::World::ObjectTableHeader() : 0u);
+        EXPECT_EQ(tables.locatedNameTable, c.nameTableFound ? sandbox::World::NameTableHeader() : 0u);
         EXPECT_EQ(game::VerifyTables(tables), c.status);
     }
 }
