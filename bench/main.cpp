@@ -69,6 +69,8 @@ public:
             }
         }
         timeRatio(all, "BM_LocateTables/64", "BM_Memchr/64", Times::OfBaseline);
+        timeRatio(all, "BM_LocateTablesByShape", "BM_Memchr/64", Times::OfBaseline);
+        timeRatio(all, "BM_ShapedHeadersPass", "BM_Memchr/64", Times::OfBaseline);
         timeRatio(all, "BM_FirstLookup", "BM_FirstLookupStraightforward", Times::Faster);
         timeRatio(all, "BM_FirstGrantAfterLoad", "BM_TableWalkFloor", Times::OfBaseline);
         frameShare(all, "BM_Grant");

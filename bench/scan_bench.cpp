@@ -1,6 +1,7 @@
 // The table scan over real machine code with both headers planted near its end, against the byte-by-byte
 // algorithm and against memchr over the same buffer: 64 MiB, which streams from memory, and 4 MiB, which
-// stays in the cache. Each vector path on its own, and both headers in one pass as the load does.
+// stays in the cache. Each vector path on its own, both headers in one pass as the load does, and the
+// search by shape that follows when neither pattern matches.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "bench/stage.hpp"
 #include "game/image_scan.hpp"
+#include "game/memory.hpp"
+#include "game/table_shape.hpp"
 #include "tests/support/byte_scan_reference.hpp"
 #include "tests/support/plant_pattern.hpp"
 
@@ -184,6 +189,67 @@ void BM_LocateTables(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.bytes.size()));
 }
 
+// The large image with the Decoys world's tables and lookalikes planted near its end instead of the
+// patterns' headers, which match nowhere in it: what the load meets in a build the patterns miss.
+struct ShapedImage {
+    std::vector<std::byte> bytes;
+    std::uintptr_t objectHeader = 0;
+    std::uintptr_t nameHeader = 0;
+};
+
+ShapedImage& PlantShaped(const sandbox::World& world) {
+    static ShapedImage shaped;
+    if (shaped.bytes.empty()) {
+        const Image& image = TheImage(LargeImage);
+        shaped.bytes = image.bytes;
+        for (const std::size_t at : {image.objectHeader, image.nameHeader}) {
+            shaped.bytes[at + 15] = std::byte{0xFF};
+        }
+    }
+    std::vector<game::GameArray> headers = world.lookalikeHeaders();
+    headers.push_back(game::Read<game::GameArray>(world.nameHeaderAddress()));
+    headers.push_back(game::Read<game::GameArray>(world.objectHeaderAddress()));
+    std::size_t offset = shaped.bytes.size() - 8192;
+    for (const game::GameArray& header : headers) {
+        std::memcpy(shaped.bytes.data() + offset, &header, sizeof header);
+        offset += 512;
+    }
+    const auto base = reinterpret_cast<std::uintptr_t>(shaped.bytes.data());
+    shaped.nameHeader = base + offset - 1024;
+    shaped.objectHeader = base + offset - 512;
+    return shaped;
+}
+
+// The search by shape with its checks, as the load runs it when no pattern matches: the memory that
+// is readable now, one pass over the image, the candidates' checks and the one walk of the object
+// table that passed them.
+void BM_LocateTablesByShape(benchmark::State& state) {
+    const ShapedImage& image = PlantShaped(bench::DecoyWorld());
+    const auto base = reinterpret_cast<std::uintptr_t>(image.bytes.data());
+    const game::AddressRange ranges[] = {{base, base + image.bytes.size()}};
+    for (auto _ : state) {
+        const auto readable = std::make_shared<const game::ReadableMemory>(game::ReadableMemory::Now());
+        const game::ShapeSearch found = game::SearchByShape(ranges, 0, 0, readable);
+        if (found.objects.header != image.objectHeader || found.names.header != image.nameHeader) {
+            state.SkipWithError("the search missed a planted table");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.bytes.size()));
+}
+
+// Only the pass over the image, without checking a candidate.
+void BM_ShapedHeadersPass(benchmark::State& state) {
+    const ShapedImage& image = PlantShaped(bench::DecoyWorld());
+    std::vector<std::size_t> offsets;
+    for (auto _ : state) {
+        offsets.clear();
+        game::FindShapedHeaders(image.bytes, offsets);
+        benchmark::DoNotOptimize(offsets.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.bytes.size()));
+}
+
 }  // namespace
 
 // The argument is the buffer's size in MiB.
@@ -193,3 +259,5 @@ BENCHMARK(BM_ScanImage)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(4);
 BENCHMARK(BM_ScanAvx2)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(4);
 BENCHMARK(BM_ScanSse2)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(4);
 BENCHMARK(BM_LocateTables)->Unit(benchmark::kMillisecond)->Arg(64);
+BENCHMARK(BM_LocateTablesByShape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapedHeadersPass)->Unit(benchmark::kMillisecond);

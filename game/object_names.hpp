@@ -10,6 +10,7 @@
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
+#include "game/readable_memory.hpp"
 #include "game/table_locator.hpp"
 
 namespace game {
@@ -25,13 +26,20 @@ constexpr char NarrowUnit(char16_t unit) {
 
 // The text of the name entry at `entry`: its units up to the first 0 unit, at most 1024.
 std::string NameEntryText(std::uintptr_t entry);
+// How many units of the entry's text may be read: all 1024 without `readable`.
+std::size_t ReadableUnits(std::uintptr_t entry, const ReadableMemory* readable);
+
+// The bytes of an object that names and checks read: up to its class.
+inline constexpr std::size_t ObjectReadBytes = GameObject::ObjectClass + sizeof(std::uintptr_t);
 
 enum class NameCompare { Prefix, Whole };
 
 // Whether the text of the entry (0: "UnknownName") begins with `text`, or is `text`, read only as far
-// as that takes: up to the terminator, at most the 1024 units of the entry. Inline: the lookup's walks
-// test one entry after another with it.
-inline bool EntryMatches(std::uintptr_t entry, std::string_view text, NameCompare match) {
+// as that takes: up to the terminator, at most the 1024 units of the entry, and never past
+// `readableUnits` (a text that runs into them does not match). Inline: the lookup's walks test one
+// entry after another with it.
+inline bool EntryMatches(std::uintptr_t entry, std::string_view text, NameCompare match,
+                         std::size_t readableUnits = NameEntry::MaxUnits) {
     if (entry == 0) {
         return match == NameCompare::Whole ? UnknownName == text : UnknownName.starts_with(text);
     }
@@ -39,6 +47,9 @@ inline bool EntryMatches(std::uintptr_t entry, std::string_view text, NameCompar
     for (std::size_t i = 0; i < NameEntry::MaxUnits; ++i) {
         if (i == text.size() && match == NameCompare::Prefix) {
             return true;
+        }
+        if (i == readableUnits) {
+            return false;
         }
         const auto unit = Read<char16_t>(units + i * sizeof(char16_t));
         if (i == text.size()) {
@@ -59,10 +70,21 @@ std::string NameByIndex(const LocatedTables& tables, std::int32_t index);
 // class; at most MaxContainerDepth containers are shown. `object` must not be null.
 std::string ObjectFullName(const LocatedTables& tables, std::uintptr_t object);
 
-// The name table as read at one moment, for many names in a row.
+// The name table as read at one moment, for many names in a row. With readable memory (the tables'
+// own, or one given), every read stays inside it: what lies outside reads as "UnknownName".
 class NameView {
 public:
     explicit NameView(const LocatedTables& tables);
+    NameView(const LocatedTables& tables, const ReadableMemory* readable);
+
+    // ObjectFullName through this view; an object that cannot be read is "UnknownName UnknownName".
+    std::string fullName(std::uintptr_t object) const;
+    // Whether [address, address + size) may be read: always without readable memory.
+    bool canRead(std::uintptr_t address, std::size_t size) const {
+        return readableMemory == nullptr || readableMemory->holds(address, size);
+    }
+    // ReadableUnits of the entry within this view's readable memory.
+    std::size_t readableUnits(std::uintptr_t entry) const { return ReadableUnits(entry, readableMemory); }
 
     void append(std::int32_t index, std::string& out) const;
     // "Outer.Inner." for the chain that starts at `container` (0: the empty text).
@@ -78,11 +100,14 @@ public:
     }
 
 private:
-    bool holds(std::int32_t index) const { return index >= 0 && index < count() && header.data != 0; }
+    bool holds(std::int32_t index) const {
+        return index >= 0 && index < count() && header.data != 0 && canRead(slotOf(index), TableElementSize);
+    }
     std::uintptr_t slotOf(std::int32_t index) const {
         return header.data + static_cast<std::uintptr_t>(index) * TableElementSize;
     }
 
+    const ReadableMemory* readableMemory = nullptr;
     GameArray header{};
 };
 

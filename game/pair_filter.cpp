@@ -2,14 +2,9 @@
 
 #include <immintrin.h>
 
+#include "game/cpu.hpp"
 #include "game/image_scan.hpp"
 #include "game/memory.hpp"
-
-#if defined(__GNUC__) || defined(__clang__)
-#define BRAWLMIX_AVX2 __attribute__((target("avx2")))
-#else
-#define BRAWLMIX_AVX2
-#endif
 
 namespace game {
 

@@ -54,23 +54,26 @@ private:
 // (a space follows the class name), so only the class names are tested, each once.
 class ClassVerdicts {
 public:
-    explicit ClassVerdicts(const NameView& names) : classNames(names) {}
+    explicit ClassVerdicts(const NameView& view) : names(view), classNames(view) {}
 
-    // 1 when the class's name begins with "Function", else 0.
+    // 1 when the class's name begins with "Function", else 0 (also for a class that cannot be read).
     std::size_t qualifies(std::uintptr_t objectClass) {
         Slot& slot = slots[(objectClass >> 4) % slots.size()];
         if (slot.objectClass != objectClass) {
             slot = {objectClass,
-                    objectClass != 0 && classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex),
-                                                      IsFunctionClass)};
+                    objectClass != 0 && names.canRead(objectClass, ObjectReadBytes) &&
+                        classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex),
+                                      [&](std::uintptr_t entry) { return isFunctionClass(entry); })};
         }
         return slot.qualifies;
     }
 
 private:
-    static bool IsFunctionClass(std::uintptr_t entry) {
-        return EntryMatches(entry, FunctionPrefix, NameCompare::Prefix);
+    bool isFunctionClass(std::uintptr_t entry) const {
+        return EntryMatches(entry, FunctionPrefix, NameCompare::Prefix, names.readableUnits(entry));
     }
+
+    const NameView& names;
 
     struct Slot {
         std::uintptr_t objectClass;
@@ -95,7 +98,10 @@ Candidates FunctionObjects(const LocatedTables& tables) {
     if (objects.data == 0) {
         return candidates;
     }
-    const auto count = static_cast<std::size_t>(ReadableElements(objects));
+    auto count = static_cast<std::size_t>(ReadableElements(objects));
+    if (tables.readable != nullptr) {
+        count = tables.readable->readableFrom(objects.data, count * TableElementSize) / TableElementSize;
+    }
     const auto slot = [&](std::size_t i) { return objects.data + i * TableElementSize; };
     const NameView names(tables);
     ClassVerdicts classes(names);
@@ -117,7 +123,7 @@ Candidates FunctionObjects(const LocatedTables& tables) {
             Prefetch(Read<std::uintptr_t>(slot(i + Ahead)) + GameObject::NameIndex);
         }
         const auto object = Read<std::uintptr_t>(slot(i));
-        if (object == 0) {
+        if (object == 0 || !names.canRead(object, ObjectReadBytes)) {
             continue;
         }
         const std::size_t qualifies =
@@ -135,49 +141,60 @@ Candidates FunctionObjects(const LocatedTables& tables) {
 
 // --- the own-name test ----------------------------------------------------------------------------
 
-// Whether a name can be the own name of an object bearing `fullName`. A full name is the class name,
-// a space, then each container's name followed by ".", then the own name: so the own name is the
+// Whether a name can be the own name of an object bearing one of `fullNames`. A full name is the class
+// name, a space, then each container's name followed by ".", then the own name: so the own name is the
 // tail of the full name after some space or ".". Necessary, not sufficient, as a name may hold either
 // character itself. The entry is compared with each such tail in place; most fail on the first unit.
 class OwnNameTest {
 public:
-    explicit OwnNameTest(std::string_view name) : fullName(name) {
-        for (std::size_t start = 1; start <= name.size(); ++start) {
-            const char before = name[start - 1];
-            if (before == ' ' || before == '.') {
-                tails.push_back(start);
+    OwnNameTest(std::span<const std::string_view> fullNames, const NameView& view) : names(view) {
+        for (const std::string_view fullName : fullNames) {
+            for (std::size_t start = 1; start <= fullName.size(); ++start) {
+                const char before = fullName[start - 1];
+                if (before == ' ' || before == '.') {
+                    tails.push_back(fullName.substr(start));
+                }
             }
         }
     }
 
     bool operator()(std::uintptr_t entry) const {
-        return std::any_of(tails.begin(), tails.end(), [&](std::size_t start) {
-            return EntryMatches(entry, fullName.substr(start), NameCompare::Whole);
+        const std::size_t readableUnits = names.readableUnits(entry);
+        return std::any_of(tails.begin(), tails.end(), [&](std::string_view tail) {
+            return EntryMatches(entry, tail, NameCompare::Whole, readableUnits);
         });
     }
 
 private:
-    std::string_view fullName;
-    std::vector<std::size_t> tails;
+    const NameView& names;
+    std::vector<std::string_view> tails;
 };
 
 // --- answering a lookup ---------------------------------------------------------------------------
 
-// The latest object of the snapshot whose full name is `fullName`, or 0. The own name indices are
-// `ownNames` when the snapshot was taken just now (so they are what the objects hold), else read from
-// the objects. The walk asks for memory ahead in up to three steps: the object, then its name's slot,
-// then the name's entry.
-std::uintptr_t Answer(const ScriptFunctionSnapshot& map, std::string_view fullName,
-                      std::span<const std::int32_t> ownNames) {
+// For each of `fullNames`, the latest object of the snapshot that bears it, or 0; all in one walk. The
+// own name indices are `ownNames` when the snapshot was taken just now (so they are what the objects
+// hold), else read from the objects. The walk asks for memory ahead in up to three steps: the object,
+// then its name's slot, then the name's entry.
+std::vector<std::uintptr_t> Answer(const ScriptFunctionSnapshot& map,
+                                   std::span<const std::string_view> fullNames,
+                                   std::span<const std::int32_t> ownNames) {
+    std::vector<std::uintptr_t> found(fullNames.size(), 0);
+    // The empty text stands for a name no candidate bears: nothing to walk for.
+    auto pending = static_cast<std::size_t>(std::count_if(
+        fullNames.begin(), fullNames.end(), [](std::string_view name) { return !name.empty(); }));
+    if (pending == 0) {
+        return found;
+    }
     const NameView names(map.tables);
     NameVerdicts ownNameVerdicts(names);
-    const OwnNameTest canBeOwnName(fullName);
+    const OwnNameTest canBeOwnName(fullNames, names);
     const std::vector<std::uintptr_t>& functions = map.functions;
     const bool ownNamesKept = ownNames.size() == functions.size();
     const auto nameIndexOf = [&](std::size_t j) {
         return ownNamesKept ? ownNames[j] : Read<std::int32_t>(functions[j] + GameObject::NameIndex);
     };
-    for (std::size_t j = functions.size(); j-- > 0;) {
+    for (std::size_t j = functions.size(); j-- > 0 && pending > 0;) {
         if (!ownNamesKept && j >= 3 * Ahead) {
             Prefetch(functions[j - 3 * Ahead] + GameObject::NameIndex);
         }
@@ -187,34 +204,47 @@ std::uintptr_t Answer(const ScriptFunctionSnapshot& map, std::string_view fullNa
         if (j >= Ahead) {
             names.prefetchEntry(nameIndexOf(j - Ahead));
         }
-        if (ownNameVerdicts.of(nameIndexOf(j), canBeOwnName) &&
-            ObjectFullName(map.tables, functions[j]) == fullName) {
-            return functions[j];
+        if (!ownNameVerdicts.of(nameIndexOf(j), canBeOwnName)) {
+            continue;
+        }
+        const std::string fullName = names.fullName(functions[j]);
+        for (std::size_t k = 0; k < fullNames.size(); ++k) {
+            if (found[k] == 0 && !fullNames[k].empty() && fullName == fullNames[k]) {
+                found[k] = functions[j];
+                --pending;
+            }
         }
     }
-    return 0;
+    return found;
 }
 
 }  // namespace
 
-std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
-                                  std::string_view fullName) {
+std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const LocatedTables& tables,
+                                                std::span<const std::string_view> fullNames) {
     // The own names read with the snapshot serve only the lookup that takes it: later ones read them
     // afresh, as the objects hold them then.
     std::vector<std::int32_t> ownNames;
     if (!map.snapshot) {
         if (tables.locatedObjectTable == 0) {
-            return 0;  // nothing to take a snapshot of yet
+            return std::vector<std::uintptr_t>(fullNames.size(), 0);  // nothing to take a snapshot of yet
         }
         Candidates candidates = FunctionObjects(tables);
         map.snapshot = ScriptFunctionSnapshot{std::move(candidates.functions), tables};
         ownNames = std::move(candidates.ownNames);
     }
-    // Every candidate's full name began with "Function" when the snapshot was taken.
-    if (!fullName.starts_with(FunctionPrefix)) {
-        return 0;
+    // Every candidate's full name began with "Function" when the snapshot was taken: a name that does
+    // not is asked as the empty text, which no candidate bears.
+    std::vector<std::string_view> asked;
+    for (const std::string_view fullName : fullNames) {
+        asked.push_back(fullName.starts_with(FunctionPrefix) ? fullName : std::string_view());
     }
-    return Answer(*map.snapshot, fullName, ownNames);
+    return Answer(*map.snapshot, asked, ownNames);
+}
+
+std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
+                                  std::string_view fullName) {
+    return FindScriptFunctions(map, tables, {&fullName, 1})[0];
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,8 @@ struct ScriptFunctionMap {
 // through the tables of that call. Call it only on verified tables.
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
                                   std::string_view fullName);
+// FindScriptFunction of each name, all answered in one walk over the snapshot.
+std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const LocatedTables& tables,
+                                                std::span<const std::string_view> fullNames);
 
 }  // namespace game

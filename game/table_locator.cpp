@@ -1,12 +1,15 @@
 #include "game/table_locator.hpp"
 
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "game/image.hpp"
 #include "game/image_scan.hpp"
 #include "game/layout.hpp"
 #include "game/memory.hpp"
 #include "game/object_names.hpp"
+#include "game/table_shape.hpp"
 
 namespace game {
 
@@ -16,12 +19,53 @@ bool CountFits(const GameArray& table) {
     return table.count > 0 && table.count < table.capacity;
 }
 
+TableFinding FindingOf(std::uintptr_t byPattern, const ShapeVerdict& byShape, std::uintptr_t base) {
+    TableFinding finding;
+    const std::uintptr_t header = byPattern != 0 ? byPattern : byShape.header;
+    if (byPattern != 0) {
+        finding.foundBy = TableFoundBy::Pattern;
+    } else {
+        finding.foundBy = header != 0 ? TableFoundBy::Shape : TableFoundBy::NotFound;
+        finding.passed = byShape.passed;
+    }
+    if (header != 0) {
+        finding.header = Read<GameArray>(header);
+        finding.offset = header - base;
+    }
+    return finding;
+}
+
 }  // namespace
 
-void LocateTables(LocatedTables& tables) {
-    const auto found = ScanImage(MainModuleBase(), ObjectTablePattern, NameTablePattern);
-    tables.locatedObjectTable = found[0];
-    tables.locatedNameTable = found[1];
+TableFindings LocateTables(LocatedTables& tables) {
+    const std::uintptr_t base = MainModuleBase();
+    const auto found = ScanImage(base, ObjectTablePattern, NameTablePattern);
+    tables = {found[0], found[1], nullptr};
+    ShapeSearch search;
+    if (found[0] == 0 || found[1] == 0) {
+        auto readable = std::make_shared<const ReadableMemory>(ReadableMemory::Now());
+        const std::vector<AddressRange> image =
+            base == 0 ? std::vector<AddressRange>{} : ReadableRanges(base, base + ModuleImageSize(base));
+        search = SearchByShape(image, found[0], found[1], readable);
+        tables = {search.objects.header, search.names.header, std::move(readable)};
+    }
+    return {FindingOf(found[0], search.objects, base), FindingOf(found[1], search.names, base)};
+}
+
+std::string PatternText(const GameArray& header) {
+    std::uint8_t bytes[sizeof(GameArray)];
+    std::memcpy(bytes, &header, sizeof header);
+    std::string text;
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        const std::uint8_t byte = HeaderMask[i] == '?' ? 0 : bytes[i];
+        if (i != 0) {
+            text.push_back(' ');
+        }
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0xF]);
+    }
+    return text;
 }
 
 TableStatus VerifyTables(const LocatedTables& tables) {

@@ -28,7 +28,7 @@ void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
     // The draw goes through pickRandomItem, the plugin's own choice for a team.
     selection::onGiveItem(
         {*gameHandle, *managerHandle, [this](std::int32_t team) { return pickRandomItem(team); },
-         moduleState.refill, moduleState.scriptFunctions, moduleState.tables},
+         moduleState.refill, moduleState.scriptFunctions, moduleState.tables, moduleState.poolCheck},
         caller, params);
 }
 

@@ -1,5 +1,6 @@
 // onLoad: the generator, the game's tables, the item-grant hook and the 22 console variables.
 
+#include <cstdio>
 #include <string>
 
 #include "game/table_locator.hpp"
@@ -21,6 +22,30 @@ constexpr const char* GiveItemEvent = "Function TAGame.ItemPoolCycle_TA.GiveItem
 std::string missingTablesLine(const game::LocatedTables& tables) {
     const auto missing = [](std::uintptr_t table) { return table == 0 ? "1" : "0"; };
     return std::string(missing(tables.locatedObjectTable)) + ", " + missing(tables.locatedNameTable);
+}
+
+// "objects by shape (count 200000, capacity 260945, offset 0x1F2E40, pattern 00 ... 00)", or
+// "names not found (2 passed the checks)".
+std::string findingText(const char* table, const game::TableFinding& finding) {
+    std::string text = table;
+    if (finding.foundBy == game::TableFoundBy::NotFound) {
+        text += finding.passed ? " not found (" + std::to_string(*finding.passed) + " passed the checks)"
+                               : " not found (not checked without one name table)";
+        return text;
+    }
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "0x%llX", static_cast<unsigned long long>(finding.offset));
+    text += finding.foundBy == game::TableFoundBy::Shape ? " by shape" : " by pattern";
+    text += " (count " + std::to_string(finding.header.count) + ", capacity " +
+            std::to_string(finding.header.capacity) + ", offset " + offset + ", pattern " +
+            game::PatternText(finding.header) + ")";
+    return text;
+}
+
+// What a maintainer needs to update the patterns, or why the search found nothing.
+std::string shapeSearchLine(const game::TableFindings& findings) {
+    return "(onLoad) Tables: " + findingText("objects", findings.objects) + "; " +
+           findingText("names", findings.names);
 }
 
 void registerItemVariable(CVarManagerWrapper& manager, const selection::ItemCatalogue& catalogue,
@@ -47,21 +72,30 @@ void Brawlmix1::onLoad() {
     randomGenerator = selection::createRandomGenerator();
 
     game::LocatedTables& tables = moduleState.tables;
-    game::LocateTables(tables);
+    const game::TableFindings& findings = moduleState.tableFindings = game::LocateTables(tables);
+    moduleState.poolCheck.reset();
     const game::TableStatus status = game::VerifyTables(tables);
     if (status == game::TableStatus::NotFound) {
         managerHandle->log(plugin::LoadErrorLine);
         managerHandle->log(plugin::missingTablesLine(tables));
+        if (findings.searchedByShape()) {
+            managerHandle->log(plugin::shapeSearchLine(findings));
+        }
         tablesVerified = false;
         return;
     }
     if (status == game::TableStatus::Verified) {
         tablesVerified = true;
+    } else {
+        managerHandle->log(plugin::LoadErrorLine);
+    }
+    if (findings.searchedByShape()) {
+        managerHandle->log(plugin::shapeSearchLine(findings));
+    }
+    if (status == game::TableStatus::Verified) {
         gameHandle->HookEventWithCaller<ActorWrapper>(
             plugin::GiveItemEvent,
             [this](ActorWrapper caller, void* params, std::string) { onGiveItem(caller, params); });
-    } else {
-        managerHandle->log(plugin::LoadErrorLine);
     }
 
     for (ItemIndex item = 0; item < selection::ItemCount; ++item) {

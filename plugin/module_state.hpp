@@ -10,6 +10,7 @@
 #include "game/table_locator.hpp"
 #include "host/plugin.hpp"
 #include "selection/item_grant.hpp"
+#include "selection/pool_check.hpp"
 #include "selection/team_item_list.hpp"
 
 namespace plugin {
@@ -19,10 +20,14 @@ struct ModuleState {
     selection::TeamItemLists itemLists;
     // LocatedObjectTable and LocatedNameTable, found afresh by every load.
     game::LocatedTables tables;
+    // How the last load found each table: by its pattern, by its shape, or not at all.
+    game::TableFindings tableFindings;
     // The game's script functions by full name, taken at the first lookup and never retaken.
     game::ScriptFunctionMap scriptFunctions;
     // CachedRefillFunction: the refill function once a grant has found it, kept across loads.
     selection::RefillCache refill;
+    // The grant's verdicts on the caller and its pool, and whether it refused a pool since the load.
+    selection::PoolCheck poolCheck;
     // The one handle to the plugin object that getPlugin hands out. Last, so that at unload the plugin
     // object goes before the state its callbacks use.
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> pluginHandle;

@@ -1,5 +1,6 @@
 #include "selection/item_grant.hpp"
 
+#include <optional>
 #include <string>
 
 #include "game/layout.hpp"
@@ -12,6 +13,8 @@ namespace {
 constexpr const char* RefillFunctionName = "Function TAGame.ItemPoolCycle_TA.RefillPool";
 constexpr float DrawnWeight = 2.0F;
 constexpr float OtherWeight = 0.0F;
+constexpr const char* PoolRefusedLine =
+    "(onGiveItem) Error: the item pool does not have the layout this plugin knows";
 
 }  // namespace
 
@@ -41,9 +44,20 @@ void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* para
     if (!car) {
         return;
     }
-    const std::string item = context.pickRandomItem(car.GetTeamNum2());
+    const unsigned char team = car.GetTeamNum2();
+    const std::optional<game::GameArray> recognised =
+        recognisedPool(context.poolCheck, context.tables, poolCycle);
+    if (!recognised) {
+        // The grant stays the game's own: nothing drawn, written or refilled.
+        if (!context.poolCheck.refusalLogged) {
+            context.manager.log(PoolRefusedLine);
+            context.poolCheck.refusalLogged = true;
+        }
+        return;
+    }
+    const std::string item = context.pickRandomItem(team);
 
-    const auto pool = game::Read<game::GameArray>(poolCycle + game::ItemPoolCycle::Pool);
+    const game::GameArray pool = *recognised;
     // A pool without entries memory has nothing to visit, whatever its count says.
     for (std::int32_t i = 0; pool.data != 0 && i < pool.count; ++i) {
         const std::uintptr_t entry = pool.data + static_cast<std::uintptr_t>(i) * sizeof(game::PoolEntry);

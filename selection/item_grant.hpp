@@ -10,6 +10,7 @@
 #include "game/table_locator.hpp"
 #include "host/cvar.hpp"
 #include "host/game.hpp"
+#include "selection/pool_check.hpp"
 
 namespace selection {
 
@@ -33,6 +34,7 @@ struct ItemGrantContext {
     RefillCache& refill;
     game::ScriptFunctionMap& scriptFunctions;
     const game::LocatedTables& tables;
+    PoolCheck& poolCheck;
 };
 
 // The game is about to give the car in `params` an item from the pool of `caller`, an

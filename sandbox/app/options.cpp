@@ -18,9 +18,17 @@ struct NamedGameBuild {
     const char* meaning;
 };
 
-constexpr std::array<NamedGameBuild, 6> GameBuilds = {{
+constexpr std::array<NamedGameBuild, 11> GameBuilds = {{
     {"supported", GameBuild::Supported, "the supported game build: tables found and verified"},
-    {"other-build", GameBuild::OtherBuild, "another game build, as after a game update: neither table found"},
+    {"other-build", GameBuild::OtherBuild,
+     "another game build, as after a game update: tables of other sizes, found by shape"},
+    {"grown", GameBuild::Grown, "the supported build after a long session: grown tables, found by shape"},
+    {"patched", GameBuild::Patched,
+     "another build of the same layout: other counts, sizes, addresses; found by shape"},
+    {"patched-layout", GameBuild::PatchedLayout,
+     "as patched, with the item pool elsewhere: the grants stay the game's own"},
+    {"decoys", GameBuild::Decoys, "as patched, with lookalike arrays beside the tables: the real ones found"},
+    {"ambiguous", GameBuild::Ambiguous, "as patched, with a second copy of both tables: neither table found"},
     {"no-object-table", GameBuild::NoObjectTable, "the object table is not found"},
     {"no-name-table", GameBuild::NoNameTable, "the name table is not found"},
     {"wrong-first-object", GameBuild::WrongFirstObject, "tables found, but not the expected first object"},

@@ -20,25 +20,64 @@ namespace {
 // before a world exists.
 alignas(16) game::GameArray ObjectTableHeaderGlobal;
 alignas(16) game::GameArray NameTableHeaderGlobal;
+// Where the other builds keep their headers, and the lookalikes beside them.
+alignas(16) game::GameArray OtherHeaderGlobals[12];
+constexpr std::size_t OtherNameSlot = 2;
+constexpr std::size_t OtherObjectSlot = 7;
+constexpr std::size_t LookalikeSlots[] = {0, 4, 9};
 World* LiveWorld = nullptr;
 
-struct Capacities {
-    std::int32_t objects;
-    std::int32_t names;
+// The tables' slots (0: as many as the world has) and capacities, and where the headers lie.
+struct TableShape {
+    std::size_t objectSlots;
+    std::size_t nameSlots;
+    std::int32_t objectCapacity;
+    std::int32_t nameCapacity;
+    bool otherAddresses;
 };
-
-Capacities CapacitiesOf(GameBuild build) {
-    if (build == GameBuild::OtherBuild) {
-        return {196000, 146000};
-    }
-    return {189766, 140597};
-}
 
 // The table scan's patterns pin the counts to the supported build's range (the object table holds
 // 131072 to 196607 elements, the name table 65536 to 131071): a small world fills up to these with
-// empty slots.
-constexpr std::size_t SmallWorldObjectSlots = 0x20000 + 0x1000;
-constexpr std::size_t SmallWorldNameSlots = 0x10000 + 0x1000;
+// empty slots. The other builds' capacities follow the game's growth rule, n + 3n/8 + 16, from one
+// element past the supported capacities; a grown world fills up to counts past those.
+TableShape ShapeOf(GameBuild build, WorldSize size) {
+    const bool small = size == WorldSize::Small;
+    switch (build) {
+        case GameBuild::OtherBuild:
+            return {small ? 0x21000u : 0u, small ? 0x11000u : 0u, 196000, 146000, false};
+        case GameBuild::Grown:
+            return {200000, 150000, 260945, 193338, false};
+        case GameBuild::Patched:
+        case GameBuild::PatchedLayout:
+        case GameBuild::Decoys:
+        case GameBuild::Ambiguous:
+            return {170000, 110000, 233000, 151000, true};
+        default:
+            return {small ? 0x21000u : 0u, small ? 0x11000u : 0u, 189766, 140597, false};
+    }
+}
+
+// Spreads the elements over `slots` with empty slots between them, the first ones in place, as a
+// table looks after many objects or names have gone; returns where each element went.
+std::vector<std::size_t> Spread(std::vector<std::uintptr_t>& elements, std::size_t slots) {
+    constexpr std::size_t Kept = 256;
+    const std::size_t count = elements.size();
+    std::vector<std::size_t> moved(count);
+    std::vector<std::uintptr_t> spread(std::max(slots, count), 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        moved[i] = i < Kept || slots <= count ? i : Kept + (i - Kept) * (slots - Kept) / (count - Kept);
+        spread[moved[i]] = elements[i];
+    }
+    elements.swap(spread);
+    return moved;
+}
+
+// An address in the first 64 KiB, which no process maps.
+constexpr std::uintptr_t UnmappedLow = 0x1000;
+constexpr std::uintptr_t UnmappedLowEnd = 0x10000;
+// The pool's offset in a build of another layout, and what that build keeps at the supported one.
+constexpr std::size_t OtherPoolOffset = 0x70;
+constexpr std::int32_t CountAtSupportedPool = 65;
 
 constexpr std::size_t CarSize = 0x120;
 static_assert(ActorTeamOffset < CarSize);
@@ -79,6 +118,7 @@ World::World(WorldOptions options) : random_(options.grantSeed) {
 World::~World() {
     ObjectTableHeaderGlobal = {};
     NameTableHeaderGlobal = {};
+    std::fill(std::begin(OtherHeaderGlobals), std::end(OtherHeaderGlobals), game::GameArray{});
     LiveWorld = nullptr;
 }
 
@@ -104,20 +144,80 @@ void World::build(const WorldOptions& options) {
     for (std::size_t item = 0; item < ItemCount; ++item) {
         pickups_[item] = laidOut.at(planned.pickups[item]);
     }
-    fillPool();
-
-    if (options.size == WorldSize::Small) {
-        memory_->objectElements().resize(std::max(memory_->objectElements().size(), SmallWorldObjectSlots),
-                                         0);
-        memory_->nameElements().resize(std::max(memory_->nameElements().size(), SmallWorldNameSlots), 0);
+    if (options.build == GameBuild::PatchedLayout) {
+        poolOffset_ = OtherPoolOffset;
     }
-    const Capacities capacities = CapacitiesOf(options.build);
+    fillPool();
+    if (options.build == GameBuild::PatchedLayout) {
+        game::Write(poolCycle_ + game::ItemPoolCycle::Pool,
+                    game::GameArray{reinterpret_cast<std::uint64_t>(pool_.data()), CountAtSupportedPool,
+                                    CountAtSupportedPool});
+    }
+
+    const TableShape shape = ShapeOf(options.build, options.size);
+    Spread(memory_->objectElements(), shape.objectSlots);
+    const std::vector<std::size_t> names = Spread(memory_->nameElements(), shape.nameSlots);
+    for (const std::uintptr_t object : memory_->objectElements()) {
+        if (object != 0) {
+            const auto index = game::Read<std::int32_t>(object + game::GameObject::NameIndex);
+            game::Write(object + game::GameObject::NameIndex,
+                        static_cast<std::int32_t>(names[static_cast<std::size_t>(index)]));
+        }
+    }
+    game::GameArray* const objectHeader =
+        shape.otherAddresses ? &OtherHeaderGlobals[OtherObjectSlot] : &ObjectTableHeaderGlobal;
+    game::GameArray* const nameHeader =
+        shape.otherAddresses ? &OtherHeaderGlobals[OtherNameSlot] : &NameTableHeaderGlobal;
     if (options.build != GameBuild::NoObjectTable) {
-        ObjectTableHeaderGlobal = memory_->objectTable(capacities.objects);
+        *objectHeader = memory_->objectTable(shape.objectCapacity);
+        objectHeader_ = reinterpret_cast<std::uintptr_t>(objectHeader);
     }
     if (options.build != GameBuild::NoNameTable) {
-        NameTableHeaderGlobal = memory_->nameTable(capacities.names);
+        *nameHeader = memory_->nameTable(shape.nameCapacity);
+        nameHeader_ = reinterpret_cast<std::uintptr_t>(nameHeader);
     }
+    addLookalikes(options.build);
+}
+
+std::vector<game::GameArray> World::lookalikeHeaders() const {
+    std::vector<game::GameArray> headers;
+    for (std::size_t i = 0; i < lookalikes_.size(); ++i) {
+        headers.push_back(OtherHeaderGlobals[LookalikeSlots[i]]);
+    }
+    return headers;
+}
+
+void World::addLookalikes(GameBuild build) {
+    const auto place = [&](std::size_t slot, std::vector<std::uintptr_t> elements, std::int32_t capacity) {
+        lookalikes_.push_back(std::move(elements));
+        OtherHeaderGlobals[LookalikeSlots[slot]] = {
+            reinterpret_cast<std::uint64_t>(lookalikes_.back().data()),
+            static_cast<std::int32_t>(lookalikes_.back().size()), capacity};
+    };
+    const auto& names = memory_->nameElements();
+    const auto& objects = memory_->objectElements();
+    if (build == GameBuild::Ambiguous) {
+        place(0, names, static_cast<std::int32_t>(names.size() + 4096));
+        place(1, objects, static_cast<std::int32_t>(objects.size() + 4096));
+    }
+    if (build != GameBuild::Decoys) {
+        return;
+    }
+    // The first 1,000 names but "None".
+    place(0, {names.begin() + 1, names.begin() + 1001}, 4096);
+    // Objects with names and no class.
+    constexpr std::size_t Classless = 2000;
+    lookalikeMemory_ = std::make_unique<GameMemory>(0, Classless * GameMemory::ObjectSize);
+    for (std::size_t i = 0; i < Classless; ++i) {
+        lookalikeMemory_->addObject(static_cast<std::int32_t>(i % 1000), 0, 0);
+    }
+    place(1, lookalikeMemory_->objectElements(), 8192);
+    // Pointers into pages no process maps.
+    std::vector<std::uintptr_t> unmapped(5000);
+    for (std::size_t i = 0; i < unmapped.size(); ++i) {
+        unmapped[i] = UnmappedLow + (i * 8) % (UnmappedLowEnd - UnmappedLow);
+    }
+    place(2, std::move(unmapped), 6000);
 }
 
 void World::fillPool() {
@@ -133,10 +233,9 @@ void World::fillPool() {
     for (std::size_t item = 0; item < ItemCount; ++item) {
         pool_.push_back({pickups_[item], initialWeights[item], 0});
     }
-    game::Write(poolCycle_ + game::ItemPoolCycle::Pool,
-                game::GameArray{reinterpret_cast<std::uint64_t>(pool_.data()),
-                                static_cast<std::int32_t>(pool_.size()),
-                                static_cast<std::int32_t>(pool_.capacity())});
+    game::Write(poolCycle_ + poolOffset_, game::GameArray{reinterpret_cast<std::uint64_t>(pool_.data()),
+                                                          static_cast<std::int32_t>(pool_.size()),
+                                                          static_cast<std::int32_t>(pool_.capacity())});
     rebuildPool();
 }
 
@@ -167,12 +266,11 @@ void World::setPickupComponent(std::size_t index, std::uintptr_t pickup) {
 }
 
 void World::setPoolCount(std::int32_t count) {
-    game::Write(poolCycle_ + game::ItemPoolCycle::Pool + offsetof(game::GameArray, count), count);
+    game::Write(poolCycle_ + poolOffset_ + offsetof(game::GameArray, count), count);
 }
 
 void World::setPoolData(std::uintptr_t data) {
-    game::Write<std::uint64_t>(poolCycle_ + game::ItemPoolCycle::Pool + offsetof(game::GameArray, data),
-                               data);
+    game::Write<std::uint64_t>(poolCycle_ + poolOffset_ + offsetof(game::GameArray, data), data);
 }
 
 // --- script calls and grants ----------------------------------------------------------------------
@@ -190,7 +288,7 @@ void World::RunScriptFunction(std::uintptr_t object, std::uintptr_t function, vo
 
 void World::rebuildPool() {
     rebuiltPool_.clear();
-    const auto pool = game::Read<game::GameArray>(poolCycle_ + game::ItemPoolCycle::Pool);
+    const auto pool = game::Read<game::GameArray>(poolCycle_ + poolOffset_);
     if (pool.data == 0) {
         return;
     }

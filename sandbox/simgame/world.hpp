@@ -31,6 +31,13 @@ enum class GameBuild {
     NoNameTable,       // the name table's header is not in the image
     WrongFirstObject,  // element 0 is "Class Core.Object"
     WrongFirstName,    // name 0 is "Nonesuch"
+    // The supported build after a long session: 200,000 objects in a table grown to 260,945, names
+    // grown past 140,597 the same way. Found by shape.
+    Grown,
+    Patched,        // another build of the same layout: other counts, capacities and header addresses
+    PatchedLayout,  // as Patched, but the pool lies at another offset; byte 96 holds a count of 65
+    Decoys,         // as Patched, with header-shaped arrays beside the tables that fail the checks
+    Ambiguous,      // as Patched, with a full copy of both tables that passes every check
 };
 
 // Full: the supported build's size, some 185,000 objects, for the sandbox program, the benchmarks and
@@ -63,7 +70,14 @@ public:
     static std::uintptr_t ObjectTableHeader();
     static std::uintptr_t NameTableHeader();
     // Both, as the plugin's table scan finds them in the supported build.
-    static game::LocatedTables Tables() { return {ObjectTableHeader(), NameTableHeader()}; }
+    static game::LocatedTables Tables() { return {ObjectTableHeader(), NameTableHeader(), nullptr}; }
+    // Where this build keeps its headers in the image: the supported build's globals, or others.
+    std::uintptr_t objectHeaderAddress() const { return objectHeader_; }
+    std::uintptr_t nameHeaderAddress() const { return nameHeader_; }
+    // The headers of the lookalike arrays of the Decoys and Ambiguous builds (none for the others).
+    std::vector<game::GameArray> lookalikeHeaders() const;
+    // Offset of the pool in the item-pool-cycle object: the supported layout's 96, or another.
+    std::size_t poolOffset() const { return poolOffset_; }
     std::int32_t objectCount() const;
     std::int32_t nameCount() const;
     GameMemory& memory() { return *memory_; }
@@ -114,6 +128,8 @@ private:
 
     static void RunScriptFunction(std::uintptr_t object, std::uintptr_t function, void* params);
     void build(const WorldOptions& options);
+    // The header-shaped arrays of the Decoys and Ambiguous builds.
+    void addLookalikes(GameBuild build);
     // The pickups' names and the pool over them.
     void fillPool();
     void rebuildPool();
@@ -127,6 +143,11 @@ private:
     std::vector<game::PoolEntry> pool_;
     std::vector<DrawEntry> rebuiltPool_;
     std::vector<std::unique_ptr<std::byte[]>> cars_;
+    std::vector<std::vector<std::uintptr_t>> lookalikes_;
+    std::unique_ptr<GameMemory> lookalikeMemory_;
+    std::uintptr_t objectHeader_ = 0;
+    std::uintptr_t nameHeader_ = 0;
+    std::size_t poolOffset_ = game::ItemPoolCycle::Pool;
     std::uintptr_t poolCycle_ = 0;
     std::uintptr_t giveItem_ = 0;
     std::uintptr_t refillPool_ = 0;

@@ -96,6 +96,8 @@ struct DamageCase {
     friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
     std::function<void(World&, Damage&)> damage;
     bool refillFound;
+    // The caller's class no longer reads "Class TAGame.ItemPoolCycle_TA": the grants are the game's.
+    bool poolRefused = false;
 };
 
 class BadGameMemory : public LoadedMatch, public ::testing::WithParamInterface<DamageCase> {
@@ -107,16 +109,17 @@ TEST_P(BadGameMemory, GrantsFinishAndTheGameGoesOn) {
     ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     GetParam().damage(match.world(), damage);
 
+    const std::vector<float> before = Weights(match.world());
     for (int grant = 1; grant <= 2; ++grant) {
         SCOPED_TRACE(grant);
         const auto granted = match.grant(0);
-        EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+        EXPECT_EQ(Weights(match.world()), GetParam().poolRefused ? before : OnlyDrawn({8}));
         EXPECT_EQ(match.world().refillCount(), GetParam().refillFound ? grant : 0);
         if (GetParam().refillFound) {
             EXPECT_EQ(granted, "BallFreeze");
         }
     }
-    EXPECT_EQ(match.host().consoleLineCount(), 2 * World::ItemCount);
+    EXPECT_EQ(match.host().consoleLineCount(), GetParam().poolRefused ? 1 : 2 * World::ItemCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                        const std::uintptr_t poolCycleClass = OuterOf(world.refillPoolFunction());
                        game::Write(OuterOf(poolCycleClass) + game::GameObject::Outer, poolCycleClass);
                    },
-                   false},
+                   false, true},
         DamageCase{"AContainerInsideItself",
                    [](World& world, Damage&) {
                        const std::uintptr_t level = OuterOf(world.serverEvent());
@@ -168,5 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+// Tables found by their shape: every later read through them stays inside the memory that was
+// readable at load, so what lies elsewhere is skipped, not read.
+class ShapeFoundTables : public LoadedMatch {
+protected:
+    ShapeFoundTables() : LoadedMatch(MatchIn(GameBuild::Patched)) {}
+    Damage damage;
+};
+
+TEST_F(ShapeFoundTables, TheFirstLookupSkipsObjectsAndNamesInUnreadableMemory) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    // An object and a name entry each on a page that was never readable.
+    const std::uintptr_t hole = damage.beforeAHole(0);
+    auto& objects = match.world().memory().objectElements();
+    const auto empty = std::find(objects.begin() + 1, objects.end(), 0u);
+    ASSERT_NE(empty, objects.end());
+    *empty = hole;
+    const auto index = static_cast<std::size_t>(NameIndexOf(match.world().giveItemFunction()));
+    match.world().memory().nameElements()[index] = hole;
+
+    EXPECT_EQ(match.grant(0), "BallFreeze");
+    EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+    EXPECT_EQ(match.world().refillCount(), 1);
+}
 
 }  // namespace

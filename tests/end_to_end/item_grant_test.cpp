@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
+#include "tests/support/pages.hpp"
 
 namespace {
 
@@ -204,11 +206,94 @@ TEST_P(EmptyPools, VisitNoEntryButStillRefill) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pools, EmptyPools,
-    ::testing::Values(EmptyPoolCase{"CountZero", [](World& world) { world.setPoolCount(0); }},
-                      EmptyPoolCase{"CountNegative", [](World& world) { world.setPoolCount(-3); }},
-                      // The count claims entries the pool has no memory for.
-                      EmptyPoolCase{"NullDataPositiveCount", [](World& world) { world.setPoolData(0); }}),
+    ::testing::Values(EmptyPoolCase{"CountZero", [](World& world) { world.setPoolCount(0); }}),
     [](const ::testing::TestParamInfo<EmptyPoolCase>& param) { return std::string(param.param.name); });
+
+constexpr const char* PoolRefusedLine =
+    "(onGiveItem) Error: the item pool does not have the layout this plugin knows";
+
+// The pool's 16-byte entries as bytes: a refused grant changes none of them.
+std::vector<std::byte> PoolBytes(World& world) {
+    std::vector<std::byte> bytes(World::ItemCount * sizeof(game::PoolEntry));
+    std::memcpy(bytes.data(), reinterpret_cast<const void*>(world.poolEntry(0)), bytes.size());
+    return bytes;
+}
+
+struct RefusedPoolCase {
+    const char* name;
+    friend void PrintTo(const RefusedPoolCase& c, std::ostream* out) { *out << c.name; }
+    std::function<void(World&, const testing_support::Pages&)> damage;
+};
+
+class RefusedPools : public LoadedMatch, public ::testing::WithParamInterface<RefusedPoolCase> {
+protected:
+    // Page 0 readable, page 1 not.
+    testing_support::Pages pages{2};
+};
+
+TEST_P(RefusedPools, LeaveTheGrantToTheGameAndSaySoOnce) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    pages.protect(1, testing_support::Access::None);
+    GetParam().damage(match.world(), pages);
+    const std::vector<std::byte> before = PoolBytes(match.world());
+
+    for (int grant = 0; grant < 2; ++grant) {
+        // The game's own draw from its own weights.
+        EXPECT_TRUE(match.grant(0).has_value());
+    }
+
+    EXPECT_EQ(PoolBytes(match.world()), before);
+    EXPECT_EQ(match.world().refillCount(), 0);
+    EXPECT_TRUE(match.world().scriptCalls().empty());
+    EXPECT_EQ(match.host().consoleLines(), std::vector<std::string>{PoolRefusedLine});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pools, RefusedPools,
+    ::testing::Values(
+        RefusedPoolCase{"CountNegative", [](World& world, const auto&) { world.setPoolCount(-3); }},
+        RefusedPoolCase{"CountOver64", [](World& world, const auto&) { world.setPoolCount(65); }},
+        // The count claims entries the pool has no memory for.
+        RefusedPoolCase{"NullDataPositiveCount", [](World& world, const auto&) { world.setPoolData(0); }},
+        RefusedPoolCase{"DataRunsIntoAnUnreadablePage",
+                        [](World& world, const testing_support::Pages& pages) {
+                            world.setPoolData(pages.address(1) - 4 * sizeof(game::PoolEntry));
+                        }},
+        RefusedPoolCase{
+            "WeightNaN",
+            [](World& world, const auto&) { world.setWeight(4, std::numeric_limits<float>::quiet_NaN()); }},
+        RefusedPoolCase{"WeightNegative", [](World& world, const auto&) { world.setWeight(4, -0.5F); }},
+        RefusedPoolCase{"WeightOver1000", [](World& world, const auto&) { world.setWeight(4, 1000.5F); }},
+        RefusedPoolCase{"PickupUnreadable",
+                        [](World& world, const testing_support::Pages& pages) {
+                            world.setPickupComponent(2, pages.address(1));
+                        }},
+        RefusedPoolCase{"PickupWithoutClass",
+                        [](World& world, const auto&) {
+                            game::Write<std::uintptr_t>(
+                                world.pickupComponent(2) + game::GameObject::ObjectClass, 0);
+                        }},
+        // The caller's class is some other class.
+        RefusedPoolCase{"CallerOfAnotherClass",
+                        [](World& world, const auto&) {
+                            game::Write(world.poolCycle() + game::GameObject::ObjectClass,
+                                        game::Read<std::uintptr_t>(world.pickupComponent(0) +
+                                                                   game::GameObject::ObjectClass));
+                        }}),
+    [](const ::testing::TestParamInfo<RefusedPoolCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ItemGrant, APoolTheGameRebuildsIsCheckedAgain) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    const std::vector<float> before = Weights(match.world());
+    match.world().setPoolCount(65);
+    match.grant(0);
+    EXPECT_EQ(Weights(match.world()), before);
+
+    match.world().setPoolCount(static_cast<std::int32_t>(World::ItemCount));
+    EXPECT_EQ(match.grant(0), "BallFreeze");
+    EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+    EXPECT_EQ(match.world().refillCount(), 1);
+}
 
 class WithoutRefillFunction : public LoadedMatch {
 protected:
@@ -263,5 +348,57 @@ TEST_F(ItemGrant, ThreeEnabledItemsAreGrantedInEvenShares) {
     // 13.82: the 0.1 % point of chi-square with two degrees of freedom; the seed is fixed.
     EXPECT_LT(chiSquare, 13.82);
 }
+
+}  // namespace
+
+namespace {
+
+struct BuildGrantCase {
+    const char* name;
+    friend void PrintTo(const BuildGrantCase& c, std::ostream* out) { *out << c.name; }
+    GameBuild build;
+    // Whether the grants follow the choices; else they are the game's own.
+    bool follow;
+};
+
+class GrantsInBuilds : public ::testing::TestWithParam<BuildGrantCase> {};
+
+TEST_P(GrantsInBuilds, FollowTheChoicesOnlyWhereThePluginKnowsThePool) {
+    sandbox::Match match(MatchIn(GetParam().build));
+    ASSERT_TRUE(match.load());
+    ASSERT_EQ(match.loadOutcome(), game::TableStatus::Verified);
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    match.host().clearConsole();
+    const std::vector<std::byte> before = PoolBytes(match.world());
+
+    constexpr int Grants = 20;
+    int frozen = 0;
+    for (int grant = 0; grant < Grants; ++grant) {
+        frozen += match.grant(0) == "BallFreeze" ? 1 : 0;
+    }
+
+    if (GetParam().follow) {
+        EXPECT_EQ(frozen, Grants);
+        EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+        EXPECT_EQ(match.world().refillCount(), Grants);
+        EXPECT_EQ(match.host().consoleLineCount(), Grants * World::ItemCount);
+    } else {
+        EXPECT_LT(frozen, Grants);
+        EXPECT_EQ(PoolBytes(match.world()), before);
+        EXPECT_EQ(match.world().refillCount(), 0);
+        EXPECT_EQ(match.host().consoleLines(), std::vector<std::string>{PoolRefusedLine});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, GrantsInBuilds,
+                         ::testing::Values(BuildGrantCase{"Supported", GameBuild::Supported, true},
+                                           BuildGrantCase{"OtherBuild", GameBuild::OtherBuild, true},
+                                           BuildGrantCase{"Grown", GameBuild::Grown, true},
+                                           BuildGrantCase{"Patched", GameBuild::Patched, true},
+                                           BuildGrantCase{"Decoys", GameBuild::Decoys, true},
+                                           BuildGrantCase{"PatchedLayout", GameBuild::PatchedLayout, false}),
+                         [](const ::testing::TestParamInfo<BuildGrantCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Loading the real module into the stand-in host, over each kind of game build.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,7 +28,42 @@ struct LoadCase {
     TableStatus outcome;
     std::size_t variables;
     bool tablesVerified;
+    // A pattern did not match: a last line, after those above, that says what the search by shape
+    // found. The offsets depend on this program's image.
+    const char* searchLine = nullptr;
 };
+
+// The load's line after a search by shape, an offset written 0x\w+.
+constexpr const char* GrownLine =
+    "\\(onLoad\\) Tables: "
+    "objects by shape \\(count 200000, capacity 260945, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 03 00 51 FB 03 00\\); "
+    "names by shape \\(count 150000, capacity 193338, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 02 00 3A F3 02 00\\)";
+constexpr const char* PatchedLine =
+    "\\(onLoad\\) Tables: "
+    "objects by shape \\(count 170000, capacity 233000, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 02 00 28 8E 03 00\\); "
+    "names by shape \\(count 110000, capacity 151000, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 01 00 D8 4D 02 00\\)";
+constexpr const char* OtherBuildLine =
+    "\\(onLoad\\) Tables: "
+    "objects by shape \\(count 135168, capacity 196000, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 02 00 A0 FD 02 00\\); "
+    "names by shape \\(count 69632, capacity 146000, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 01 00 50 3A 02 00\\)";
+constexpr const char* NoNameTableLine =
+    "\\(onLoad\\) Tables: "
+    "objects by pattern \\(count 135168, capacity 189766, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 02 00 46 E5 02 00\\); "
+    "names not found \\(0 passed the checks\\)";
+constexpr const char* NoObjectTableLine =
+    "\\(onLoad\\) Tables: objects not found \\(0 passed the checks\\); "
+    "names by pattern \\(count 69632, capacity 140597, offset 0x\\w+, "
+    "pattern 00 00 00 00 00 00 00 00 00 00 01 00 35 25 02 00\\)";
+constexpr const char* AmbiguousLine =
+    "\\(onLoad\\) Tables: objects not found \\(not checked without one name table\\); "
+    "names not found \\(2 passed the checks\\)";
 
 class LoadOutcomes : public ::testing::TestWithParam<LoadCase> {};
 
@@ -36,7 +72,12 @@ TEST_P(LoadOutcomes, LogRegisterAndHookAsTheTablesAllow) {
     sandbox::Match match(MatchIn(expected.build));
     ASSERT_TRUE(match.load());
 
-    EXPECT_EQ(match.loadConsole(), expected.console);
+    std::vector<std::string> console = match.loadConsole();
+    if (expected.searchLine != nullptr && !console.empty()) {
+        EXPECT_THAT(console.back(), ::testing::MatchesRegex(expected.searchLine));
+        console.pop_back();
+    }
+    EXPECT_EQ(console, expected.console);
     EXPECT_EQ(match.loadOutcome(), expected.outcome);
     EXPECT_EQ(match.host().hookCount(sandbox::GiveItemEvent),
               expected.outcome == TableStatus::Verified ? 1u : 0u);
@@ -50,10 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
     Builds, LoadOutcomes,
     ::testing::Values(
         LoadCase{"Supported", GameBuild::Supported, {}, TableStatus::Verified, 22, true},
-        LoadCase{"NoNameTable", GameBuild::NoNameTable, {ErrorLine, "0, 1"}, TableStatus::NotFound, 0, false},
-        LoadCase{
-            "NoObjectTable", GameBuild::NoObjectTable, {ErrorLine, "1, 0"}, TableStatus::NotFound, 0, false},
-        LoadCase{"OtherBuild", GameBuild::OtherBuild, {ErrorLine, "1, 1"}, TableStatus::NotFound, 0, false},
+        LoadCase{"NoNameTable",
+                 GameBuild::NoNameTable,
+                 {ErrorLine, "0, 1"},
+                 TableStatus::NotFound,
+                 0,
+                 false,
+                 NoNameTableLine},
+        LoadCase{"NoObjectTable",
+                 GameBuild::NoObjectTable,
+                 {ErrorLine, "1, 0"},
+                 TableStatus::NotFound,
+                 0,
+                 false,
+                 NoObjectTableLine},
+        LoadCase{"OtherBuild", GameBuild::OtherBuild, {}, TableStatus::Verified, 22, true, OtherBuildLine},
+        LoadCase{"Grown", GameBuild::Grown, {}, TableStatus::Verified, 22, true, GrownLine},
+        LoadCase{"Patched", GameBuild::Patched, {}, TableStatus::Verified, 22, true, PatchedLine},
+        LoadCase{"PatchedLayout", GameBuild::PatchedLayout, {}, TableStatus::Verified, 22, true, PatchedLine},
+        LoadCase{"Decoys", GameBuild::Decoys, {}, TableStatus::Verified, 22, true, PatchedLine},
+        LoadCase{"Ambiguous",
+                 GameBuild::Ambiguous,
+                 {ErrorLine, "1, 1"},
+                 TableStatus::NotFound,
+                 0,
+                 false,
+                 AmbiguousLine},
         LoadCase{
             "WrongFirstObject", GameBuild::WrongFirstObject, {ErrorLine}, TableStatus::Mismatch, 22, false},
         LoadCase{"WrongFirstName", GameBuild::WrongFirstName, {ErrorLine}, TableStatus::Mismatch, 22, false}),

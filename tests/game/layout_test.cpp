@@ -196,7 +196,9 @@ protected:
 
     void SetUp() override { LastCall = {}; }
 
-    game::LocatedTables tables() const { return {AddressOf(ObjectTableHeader), AddressOf(NameTableHeader)}; }
+    game::LocatedTables tables() const {
+        return {AddressOf(ObjectTableHeader), AddressOf(NameTableHeader), nullptr};
+    }
     std::uintptr_t poolEntry(std::size_t index) const { return poolEntries_ + index * 16; }
 
     std::uintptr_t configOrs, classClass, core, packageClass, functionClass, taGame, poolCycleClass;
@@ -242,6 +244,8 @@ private:
         const std::uintptr_t at = block(ObjectSize);
         const auto count = static_cast<std::int32_t>(units.size() + 1);
         Put(at, sandbox::PickupNameOffset, sandbox::GameString{units.c_str(), count, count});
+        // Of a class, as every object is: the grant checks that before it writes.
+        Put(at, 80, classClass);
         return at;
     }
 

@@ -76,7 +76,7 @@ TEST(NameByIndex, UnknownNameOutsideTheTableAndForNullEntries) {
     for (const std::int32_t index : {-1, INT_MIN, count, count + 1, INT_MAX, empty}) {
         EXPECT_EQ(game::NameByIndex(tables, index), "UnknownName") << index;
     }
-    EXPECT_EQ(game::NameByIndex({tables.locatedObjectTable, 0}, 0), "UnknownName");
+    EXPECT_EQ(game::NameByIndex({tables.locatedObjectTable, 0, nullptr}, 0), "UnknownName");
 }
 
 TEST(NameByIndex, ACountPastTheCapacityReadsNoSlotBeyondIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/memory.hpp"
@@ -120,7 +121,7 @@ TEST(VerifyTables, ANameTableCountingPastItsCapacityIsAMismatchWithoutReadingPas
 }
 
 game::LocatedTables Located() {
-    game::LocatedTables tables{1, 1};
+    game::LocatedTables tables{1, 1, nullptr};
     game::LocateTables(tables);
     return tables;
 }
@@ -144,26 +145,48 @@ TEST(LocateTables, FindsExactlyTheSimulatedWorldsHeaders) {
 
 TEST(LocateTables, OutcomesForOtherGames) {
     using sandbox::GameBuild;
+    using By = game::TableFoundBy;
+    using Passed = std::optional<std::int32_t>;
     struct Case {
         const char* what;
         GameBuild build;
-        bool objectTableFound;
-        bool nameTableFound;
+        By objects;
+        By names;
+        // Of each kind, how many passed the search by shape's checks (nullopt: none was checked).
+        Passed objectsPassed;
+        Passed namesPassed;
         TableStatus status;
     };
     const Case cases[] = {
-        {"another build", GameBuild::OtherBuild, false, false, TableStatus::NotFound},
-        {"no object table", GameBuild::NoObjectTable, false, true, TableStatus::NotFound},
-        {"no name table", GameBuild::NoNameTable, true, false, TableStatus::NotFound},
-        {"a wrong first object", GameBuild::WrongFirstObject, true, true, TableStatus::Mismatch},
-        {"a wrong first name", GameBuild::WrongFirstName, true, true, TableStatus::Mismatch},
+        {"another build", GameBuild::OtherBuild, By::Shape, By::Shape, 1, 1, TableStatus::Verified},
+        {"grown", GameBuild::Grown, By::Shape, By::Shape, 1, 1, TableStatus::Verified},
+        {"patched", GameBuild::Patched, By::Shape, By::Shape, 1, 1, TableStatus::Verified},
+        {"patched layout", GameBuild::PatchedLayout, By::Shape, By::Shape, 1, 1, TableStatus::Verified},
+        {"decoys", GameBuild::Decoys, By::Shape, By::Shape, 1, 1, TableStatus::Verified},
+        {"ambiguous", GameBuild::Ambiguous, By::NotFound, By::NotFound, std::nullopt, 2,
+         TableStatus::NotFound},
+        {"no object table", GameBuild::NoObjectTable, By::NotFound, By::Pattern, 0, std::nullopt,
+         TableStatus::NotFound},
+        {"no name table", GameBuild::NoNameTable, By::Pattern, By::NotFound, std::nullopt, 0,
+         TableStatus::NotFound},
+        {"a wrong first object", GameBuild::WrongFirstObject, By::Pattern, By::Pattern, std::nullopt,
+         std::nullopt, TableStatus::Mismatch},
+        {"a wrong first name", GameBuild::WrongFirstName, By::Pattern, By::Pattern, std::nullopt,
+         std::nullopt, TableStatus::Mismatch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const sandbox::World world({.build = c.build, .size = sandbox::WorldSize::Small});
-        const game::LocatedTables tables = Located();
-        EXPECT_EQ(tables.locatedObjectTable, c.objectTableFound ? sandbox::World::ObjectTableHeader() : 0u);
-        EXPECT_EQ(tables.locatedNameTable, c.nameTableFound ? sandbox::World::NameTableHeader() : 0u);
+        game::LocatedTables tables;
+        const game::TableFindings findings = game::LocateTables(tables);
+        EXPECT_EQ(findings.objects.foundBy, c.objects);
+        EXPECT_EQ(findings.names.foundBy, c.names);
+        EXPECT_EQ(findings.objects.passed, c.objectsPassed);
+        EXPECT_EQ(findings.names.passed, c.namesPassed);
+        EXPECT_EQ(tables.locatedObjectTable, c.objects == By::NotFound ? 0u : world.objectHeaderAddress());
+        EXPECT_EQ(tables.locatedNameTable, c.names == By::NotFound ? 0u : world.nameHeaderAddress());
+        // Only the search by shape bounds the later reads through the tables.
+        EXPECT_EQ(tables.readable != nullptr, findings.searchedByShape());
         EXPECT_EQ(game::VerifyTables(tables), c.status);
     }
 }

@@ -132,7 +132,7 @@ protected:
                       "cp \"$TREE/results-$preset.xml\" \"$junit\"\n"
                       "[ ! -e \"$TREE/fails-$preset\" ] || exit 8\n",
                   true);
-        for (const char* target : {"scanner_fuzz", "names_fuzz"}) {
+        for (const char* target : {"scanner_fuzz", "names_fuzz", "shape_fuzz"}) {
             WriteFile(root_ / "build/fuzz/fuzz" / target,
                       "#!/bin/sh\necho 'stat::number_of_executed_units: 1234'\n", true);
         }
@@ -188,15 +188,18 @@ TEST_F(Scripts, TestEndsWithALinePerSuiteEachSkipWithItsReasonAndTheTotals) {
                          "default: 2 passed, 0 failed, 1 skipped\n" +
                          skip + "asan: 2 passed, 0 failed, 1 skipped\n" + skip +
                          "tsan: 2 passed, 0 failed, 1 skipped\n" + skip +
-                         "no-avx2: 2 passed, 0 failed, 1 skipped\n"
+                         // The scan's tests, then the search by shape's, each as emulated.txt has them.
+                         "no-avx2: 4 passed, 0 failed, 2 skipped\n"
                          "  skipped: Paths/Scan.FindsTheHeader/Avx2: this CPU does not run the path\n"
-                         "fuzz: 2 passed, 0 failed, 0 skipped\n"
+                         "  skipped: Paths/Scan.FindsTheHeader/Avx2: this CPU does not run the path\n"
+                         "fuzz: 3 passed, 0 failed, 0 skipped\n"
                          "mingw: 2 passed, 0 failed, 1 skipped\n" +
-                         skip + "12 passed, 0 failed, 5 skipped\n"));
+                         skip + "15 passed, 0 failed, 6 skipped\n"));
     EXPECT_THAT(result.output, HasSubstr("scanner_fuzz: 1234 executions in 3 s, no crash"));
     const auto emulator = CallsOf(result, "qemu-x86_64");
-    ASSERT_EQ(emulator.size(), 1u);
+    ASSERT_EQ(emulator.size(), 2u);
     EXPECT_THAT(emulator[0], HasSubstr("-cpu Nehalem build/default/tests/game/image_scan_test"));
+    EXPECT_THAT(emulator[1], HasSubstr("-cpu Nehalem build/default/tests/game/table_shape_test"));
     // The Wine server runs around the Windows build's tests only.
     const auto wine = CallsOf(result, "wine-run");
     ASSERT_EQ(wine.size(), 2u);
@@ -211,7 +214,7 @@ TEST_F(Scripts, TestGoesOnAfterAFailedSuiteAndEndsWithStatusOne) {
     EXPECT_THAT(result.output, HasSubstr("\nasan: 1 passed, 1 failed, 0 skipped\n"
                                          "  failed: Grant.LeavesOnlyTheDrawnItem\n"
                                          "tsan: 2 passed"));
-    EXPECT_THAT(result.output, EndsWith("\n11 passed, 1 failed, 4 skipped\n"));
+    EXPECT_THAT(result.output, EndsWith("\n14 passed, 1 failed, 5 skipped\n"));
     EXPECT_EQ(CallsOf(result, "ctest").size(), 4u);
 }
 
@@ -223,7 +226,7 @@ TEST_F(Scripts, TestFailsWhenTheEmulatorShowsAvx2) {
     EXPECT_EQ(result.status, 1) << result.output;
     EXPECT_THAT(
         result.output,
-        HasSubstr("\nno-avx2: 2 passed, 1 failed, 1 skipped (qemu-x86_64 -cpu Nehalem did not hide AVX2: "
+        HasSubstr("\nno-avx2: 4 passed, 1 failed, 2 skipped (qemu-x86_64 -cpu Nehalem did not hide AVX2: "
                   "the scan's SSE2 choice is untested)\n"));
 }
 

@@ -54,7 +54,7 @@ public:
         objectHeader = memory.objectTable(static_cast<std::int32_t>(memory.objectElements().size() + 10));
         nameHeader = memory.nameTable(static_cast<std::int32_t>(memory.nameElements().size() + 10));
         return {reinterpret_cast<std::uintptr_t>(&objectHeader),
-                reinterpret_cast<std::uintptr_t>(&nameHeader)};
+                reinterpret_cast<std::uintptr_t>(&nameHeader), nullptr};
     }
 
     // Copies the name table's elements so that the last one ends where page `page` begins, and points

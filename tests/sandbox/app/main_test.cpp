@@ -124,9 +124,14 @@ TEST(SandboxProgram, WithoutTheNameTableTheGameDrawsUnchanged) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report.at("load"), "NotFound");
-    EXPECT_EQ(
-        report.at("load_console"),
-        nlohmann::json::array({"(onLoad) Error: RLSDK classes are wrong, please contact Quentor", "0, 1"}));
+    const auto& console = report.at("load_console");
+    ASSERT_EQ(console.size(), 3u);
+    EXPECT_EQ(console[0], "(onLoad) Error: RLSDK classes are wrong, please contact Quentor");
+    EXPECT_EQ(console[1], "0, 1");
+    // The name table was looked for by its shape too: none passed.
+    const std::string search = console[2];
+    EXPECT_TRUE(search.starts_with("(onLoad) Tables: objects by pattern (count ")) << search;
+    EXPECT_TRUE(search.ends_with("; names not found (0 passed the checks)")) << search;
     EXPECT_EQ(report.at("grant_console_lines"), 0);
     // No variables to hold the choices: nothing is enabled, whatever was asked for.
     EXPECT_EQ(report.at("enabled"), nlohmann::json::parse(R"({"blue": [], "orange": []})"));
@@ -166,7 +171,7 @@ TEST(SandboxProgram, TakesEitherNameOfAnItemInAnyCase) {
 // seed it drew, and that seed plays the same match again.
 TEST(SandboxProgram, TheGamesOwnDrawRepeatsWithTheSeedARunReports) {
     const auto report = [](const std::string& seed) {
-        const ProgramRun run = RunSandbox("--game other-build --grants 200 --json" + seed);
+        const ProgramRun run = RunSandbox("--game ambiguous --grants 200 --json" + seed);
         EXPECT_EQ(run.status, 0) << run.err;
         return nlohmann::json::parse(run.out);
     };

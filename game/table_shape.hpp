@@ -1,0 +1,73 @@
+#pragma once
+// The game's tables found by their shape, for a build whose headers the patterns do not pin: array
+// headers of the right form in the image, then checks of what each one's elements hold. A table is
+// taken only when exactly one of its kind passes every check.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "game/image.hpp"
+#include "game/image_scan.hpp"
+#include "game/layout.hpp"
+#include "game/readable_memory.hpp"
+
+namespace game {
+
+// The capacities a table of the game may have: far beyond any small array, within what it can hold.
+inline constexpr std::int32_t MinTableCapacity = 4096;
+inline constexpr std::int32_t MaxTableCapacity = 16777216;
+
+// The cheap tests of a header: `data` non-null, 8-aligned and below 2^48; 0 < `count` < `capacity`;
+// `capacity` from MinTableCapacity to MaxTableCapacity.
+constexpr bool HasTableShape(const GameArray& header) {
+    return header.data != 0 && (header.data & 7) == 0 && header.data < (std::uint64_t{1} << 48) &&
+           header.count > 0 && header.count < header.capacity && header.capacity >= MinTableCapacity &&
+           header.capacity <= MaxTableCapacity;
+}
+
+// Offsets in `bytes` of every 16 bytes that pass HasTableShape and start at an 8-aligned address,
+// lowest first, appended to `offsets`. Each path gives the same; `path` must be one that Runs.
+void FindShapedHeaders(std::span<const std::byte> bytes, std::vector<std::size_t>& offsets,
+                       ScanPath path = FastestScanPath());
+
+// A name table: element 0 reads "None"; of 64 sampled entries (the first 16, then the first non-null
+// at or after each of 48 evenly spaced indices, before the next), at least 48 are texts of 1 to 1,023
+// units, at least 90 % of their units printable ASCII. Its elements must all be readable.
+bool IsNameTable(const GameArray& header, const ReadableMemory& readable);
+
+// An object table over the name table `names`: element 0 is "Class Core.Config_ORS"; each of 64
+// sampled objects (the first non-null at or after each evenly spaced index, before the next) has a
+// name index within `names`, a class whose chain of classes reaches one that is its own class within
+// 4 steps, and an outer chain that ends within 64 steps. The elements of both must all be readable.
+bool LooksLikeObjectTable(const GameArray& header, const GameArray& names, const ReadableMemory& readable);
+
+// Whether one walk over the object table finds "Function TAGame.ItemPoolCycle_TA.RefillPool" and
+// "Function TAGame.ItemPoolCycle_TA.GiveItem": the plugin can work with it. Headers by address.
+bool HoldsGrantFunctions(std::uintptr_t objectHeader, std::uintptr_t nameHeader,
+                         std::shared_ptr<const ReadableMemory> readable);
+
+// What the search by shape found of one kind of table.
+struct ShapeVerdict {
+    // The header taken (the lowest of those over the one passing table), 0 when none was.
+    std::uintptr_t header = 0;
+    // Tables that passed every check (headers over the same elements count once); nullopt when no
+    // candidate was checked, as for objects without exactly one name table.
+    std::optional<std::int32_t> passed;
+};
+
+struct ShapeSearch {
+    ShapeVerdict objects;
+    ShapeVerdict names;
+};
+
+// One pass over the image's readable `ranges` for the tables not given (0): the name table first,
+// then, with exactly one name table (given or found), the object table. `readable` bounds every read
+// of the candidates' elements.
+ShapeSearch SearchByShape(std::span<const AddressRange> ranges, std::uintptr_t objectHeader,
+                          std::uintptr_t nameHeader, const std::shared_ptr<const ReadableMemory>& readable);
+
+}  // namespace game

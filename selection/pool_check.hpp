@@ -1,0 +1,40 @@
+#pragma once
+// What the item grant relies on in the game's memory, checked before it draws or writes anything: the
+// caller is an item-pool-cycle object, and its pool has the layout this plugin knows. A build whose
+// layout differs gets the game's own grants instead of writes into memory the plugin has not
+// recognised.
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+#include "game/layout.hpp"
+#include "game/table_locator.hpp"
+
+namespace selection {
+
+// The verdicts kept from one grant to the next, until the next load.
+struct PoolCheck {
+    // The caller last checked, and whether its class is "Class TAGame.ItemPoolCycle_TA".
+    std::uintptr_t checkedCaller = 0;
+    bool callerKnown = false;
+    // The pool last checked (its data and count), and whether its entries passed.
+    bool poolChecked = false;
+    game::GameArray checkedPool{};
+    bool poolKnown = false;
+    // Whether this load's one console line about a refused pool has been written.
+    bool refusalLogged = false;
+    // Whether a grant since the load refused its pool; the settings page reads it from its own thread.
+    std::atomic<bool> poolRefused{false};
+
+    // At each load: every verdict forgotten.
+    void reset();
+};
+
+// The caller's pool, as read now, when the caller and the pool pass the checks; else nullopt, with
+// poolRefused set. The reads stay on memory that is readable; the caller's verdict is kept for the
+// caller's address, the entries' for as long as the pool's data and count stay the same.
+std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
+                                              std::uintptr_t caller);
+
+}  // namespace selection
