@@ -129,15 +129,21 @@ BRAWLMIX_INLINE BRAWLMIX_READS_FOREIGN_MEMORY inline void ShapedWords(const unsi
     }
 }
 
-// Tests a candidate fully and writes down the offset of one that passes.
+// Tests a candidate fully and writes down the offset of one that passes, and its header where asked:
+// read again later, the scattered headers would each be a cache miss.
 struct TakeShaped {
     const unsigned char* words;
     std::size_t skipped;
     std::vector<std::size_t>& offsets;
+    std::vector<GameArray>* headers;
 
     void operator()(std::size_t word) const {
-        if (HasTableShape(HeaderAt(words + word * 8))) {
+        const GameArray header = HeaderAt(words + word * 8);
+        if (HasTableShape(header)) {
             offsets.push_back(skipped + word * 8);
+            if (headers != nullptr) {
+                headers->push_back(header);
+            }
         }
     }
 };
@@ -146,6 +152,24 @@ BRAWLMIX_AVX2 BRAWLMIX_READS_FOREIGN_MEMORY void Avx2ShapedWords(const unsigned 
                                                                  std::size_t wordCount,
                                                                  const TakeShaped& take) {
     ShapedWords(words, wordCount, 1, Avx2Masks, Avx2Passing, take);
+}
+
+void ShapedHeaders(std::span<const std::byte> bytes, std::vector<std::size_t>& offsets,
+                   std::vector<GameArray>* headers, ScanPath path) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (begin + 7) / 8 * 8;
+    const std::uintptr_t end = begin + bytes.size();
+    if (first > end || end - first < sizeof(GameArray)) {
+        return;
+    }
+    const auto* words = reinterpret_cast<const unsigned char*>(first);
+    const std::size_t wordCount = (end - first) / 8;
+    const TakeShaped take{words, first - begin, offsets, headers};
+    if (path == ScanPath::Avx2) {
+        Avx2ShapedWords(words, wordCount, take);
+    } else {
+        ShapedWords(words, wordCount, 2, Sse2Masks, Sse2Passing, take);
+    }
 }
 
 // --- reading what a candidate points at -----------------------------------------------------------
@@ -337,13 +361,15 @@ struct Candidate {
 std::vector<Candidate> Candidates(std::span<const AddressRange> ranges, const ReadableMemory& readable) {
     std::vector<Candidate> candidates;
     std::vector<std::size_t> offsets;
+    std::vector<GameArray> headers;
     for (const AddressRange& range : ranges) {
         offsets.clear();
-        FindShapedHeaders({reinterpret_cast<const std::byte*>(range.begin), range.end - range.begin},
-                          offsets);
-        for (const std::size_t offset : offsets) {
-            const std::uintptr_t address = range.begin + offset;
-            const GameArray header = HeaderAt(reinterpret_cast<const unsigned char*>(address));
+        headers.clear();
+        ShapedHeaders({reinterpret_cast<const std::byte*>(range.begin), range.end - range.begin}, offsets,
+                      &headers, FastestScanPath());
+        for (std::size_t k = 0; k < offsets.size(); ++k) {
+            const std::uintptr_t address = range.begin + offsets[k];
+            const GameArray& header = headers[k];
             const bool seen = std::any_of(candidates.begin(), candidates.end(),
                                           [&](const Candidate& c) { return c.header.data == header.data; });
             if (Elements{header, readable}.readableWhole() && !seen) {
@@ -373,20 +399,7 @@ ShapeVerdict Pick(const std::vector<Candidate>& candidates, const Passes& passes
 }  // namespace
 
 void FindShapedHeaders(std::span<const std::byte> bytes, std::vector<std::size_t>& offsets, ScanPath path) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const std::uintptr_t first = (begin + 7) / 8 * 8;
-    const std::uintptr_t end = begin + bytes.size();
-    if (first > end || end - first < sizeof(GameArray)) {
-        return;
-    }
-    const auto* words = reinterpret_cast<const unsigned char*>(first);
-    const std::size_t wordCount = (end - first) / 8;
-    const TakeShaped take{words, first - begin, offsets};
-    if (path == ScanPath::Avx2) {
-        Avx2ShapedWords(words, wordCount, take);
-    } else {
-        ShapedWords(words, wordCount, 2, Sse2Masks, Sse2Passing, take);
-    }
+    ShapedHeaders(bytes, offsets, nullptr, path);
 }
 
 bool IsNameTable(const GameArray& header, const ReadableMemory& readable) {
