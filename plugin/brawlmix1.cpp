@@ -4,6 +4,7 @@
 #include "plugin/brawlmix1.hpp"
 
 #include "host/export_record.hpp"
+#include "plugin/guarded.hpp"
 #include "plugin/module_state.hpp"
 #include "selection/item_grant.hpp"
 #include "selection/random_item_choice.hpp"
@@ -11,6 +12,7 @@
 
 using BakkesMod::Plugin::BakkesModPlugin;
 using BakkesMod::Plugin::ExportRecord;
+using plugin::guarded;
 using plugin::moduleState;
 
 plugin::ModuleState plugin::moduleState;
@@ -25,6 +27,10 @@ std::string Brawlmix1::pickRandomItem(std::int32_t team) {
 }
 
 void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
+    // A load that could not make a generator hooks nothing, but a grant never draws without one.
+    if (!randomGenerator) {
+        return;
+    }
     // The draw goes through pickRandomItem, the plugin's own choice for a team.
     selection::onGiveItem(
         {*gameHandle, *managerHandle, [this](std::int32_t team) { return pickRandomItem(team); },
@@ -33,23 +39,26 @@ void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
 }
 
 void Brawlmix1::drawSettingsPage() {
-    ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified);
+    guarded([&] { ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified); });
 }
 
 std::string Brawlmix1::getSettingsTitle() {
-    return ui::SettingsTitle;
+    std::string title;
+    guarded([&] { title = ui::SettingsTitle; });
+    return title;
 }
 
 void Brawlmix1::adoptUiContext(std::uintptr_t context) {
-    ui::adoptUiContext(context);
+    guarded([&] { ui::adoptUiContext(context); });
 }
 
 extern "C" {
 
 BRAWLMIX_DLL_EXPORT std::shared_ptr<BakkesModPlugin>* getPlugin() {
     if (!moduleState.pluginHandle) {
-        // Made for the complete type: the host's base has no virtual destructor.
-        moduleState.pluginHandle = std::shared_ptr<Brawlmix1>(new Brawlmix1());
+        // Made for the complete type: the host's base has no virtual destructor. Without memory for
+        // it the handle stays empty.
+        guarded([] { moduleState.pluginHandle = std::shared_ptr<Brawlmix1>(new Brawlmix1()); });
     }
     return &moduleState.pluginHandle;
 }

@@ -7,7 +7,9 @@
 #include "host/cvar.hpp"
 #include "host/game.hpp"
 #include "plugin/brawlmix1.hpp"
+#include "plugin/guarded.hpp"
 #include "plugin/module_state.hpp"
+#include "selection/item_grant.hpp"
 #include "selection/random_item_choice.hpp"
 #include "selection/team_item_list.hpp"
 
@@ -16,6 +18,8 @@ namespace plugin {
 namespace {
 
 constexpr const char* LoadErrorLine = "(onLoad) Error: RLSDK classes are wrong, please contact Quentor";
+constexpr const char* ClockSeedLine =
+    "(onLoad) Warning: the system's random source could not be read; items are drawn from a clock seed";
 constexpr const char* GiveItemEvent = "Function TAGame.ItemPoolCycle_TA.GiveItem";
 
 // "1" for each table that was not found, the object table first: "1, 0", "0, 1" or "1, 1".
@@ -65,21 +69,34 @@ void registerItemVariable(CVarManagerWrapper& manager, const selection::ItemCata
 
 }  // namespace plugin
 
+// Each step is guarded: one that throws ends there, and the load goes on with the next.
 void Brawlmix1::onLoad() {
+    using plugin::guarded;
     using plugin::moduleState;
     using selection::ItemIndex;
     using selection::TeamSide;
-    randomGenerator = selection::createRandomGenerator();
+    guarded([&] {
+        selection::CreatedGenerator created = selection::createRandomGenerator();
+        randomGenerator = std::move(created.generator);
+        if (created.seededFromClock) {
+            managerHandle->log(plugin::ClockSeedLine);
+        }
+    });
 
     game::LocatedTables& tables = moduleState.tables;
-    const game::TableFindings& findings = moduleState.tableFindings = game::LocateTables(tables);
+    game::TableFindings& findings = moduleState.tableFindings;
+    if (!guarded([&] { findings = game::LocateTables(tables); })) {
+        tables = {};
+        findings = {};
+    }
     moduleState.poolCheck.reset();
-    const game::TableStatus status = game::VerifyTables(tables);
+    game::TableStatus status = game::TableStatus::Mismatch;
+    guarded([&] { status = game::VerifyTables(tables); });
     if (status == game::TableStatus::NotFound) {
-        managerHandle->log(plugin::LoadErrorLine);
-        managerHandle->log(plugin::missingTablesLine(tables));
+        guarded([&] { managerHandle->log(plugin::LoadErrorLine); });
+        guarded([&] { managerHandle->log(plugin::missingTablesLine(tables)); });
         if (findings.searchedByShape()) {
-            managerHandle->log(plugin::shapeSearchLine(findings));
+            guarded([&] { managerHandle->log(plugin::shapeSearchLine(findings)); });
         }
         tablesVerified = false;
         return;
@@ -87,20 +104,29 @@ void Brawlmix1::onLoad() {
     if (status == game::TableStatus::Verified) {
         tablesVerified = true;
     } else {
-        managerHandle->log(plugin::LoadErrorLine);
+        guarded([&] { managerHandle->log(plugin::LoadErrorLine); });
     }
     if (findings.searchedByShape()) {
-        managerHandle->log(plugin::shapeSearchLine(findings));
+        guarded([&] { managerHandle->log(plugin::shapeSearchLine(findings)); });
     }
     if (status == game::TableStatus::Verified) {
-        gameHandle->HookEventWithCaller<ActorWrapper>(
-            plugin::GiveItemEvent,
-            [this](ActorWrapper caller, void* params, std::string) { onGiveItem(caller, params); });
+        // Before the hook, so no grant runs during it; the grants then find the function kept.
+        guarded([&] {
+            selection::findRefillFunctionAtLoad(moduleState.refill, moduleState.scriptFunctions, tables);
+        });
+        guarded([&] {
+            gameHandle->HookEventWithCaller<ActorWrapper>(
+                plugin::GiveItemEvent, [this](ActorWrapper caller, void* params, std::string) {
+                    guarded([&] { onGiveItem(caller, params); });
+                });
+        });
     }
 
     for (ItemIndex item = 0; item < selection::ItemCount; ++item) {
-        plugin::registerItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Blue, item);
-        plugin::registerItemVariable(*managerHandle, catalogue, moduleState.itemLists, TeamSide::Orange,
-                                     item);
+        for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+            guarded([&] {
+                plugin::registerItemVariable(*managerHandle, catalogue, moduleState.itemLists, side, item);
+            });
+        }
     }
 }

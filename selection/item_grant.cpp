@@ -26,6 +26,17 @@ std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& funct
     return cache.cachedRefillFunction;
 }
 
+void findRefillFunctionAtLoad(RefillCache& cache, game::ScriptFunctionMap& functions,
+                              const game::LocatedTables& tables) {
+    if (cache.cachedRefillFunction != 0) {
+        return;
+    }
+    const bool builtBefore = functions.ScriptFunctionMapBuilt();
+    if (refillFunction(cache, functions, tables) == 0 && !builtBefore) {
+        functions = {};
+    }
+}
+
 void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* params) {
     // No grant to work on: stop before asking the host anything or reading game memory.
     const std::uintptr_t poolCycle = caller.memory_address;

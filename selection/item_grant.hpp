@@ -24,6 +24,12 @@ struct RefillCache {
 std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
                               const game::LocatedTables& tables);
 
+// The load's lookup, made once the tables are verified and before any grant can run, when no function
+// is cached yet. A lookup that finds nothing leaves no map behind it: the first grant's lookup then
+// takes the map as it would have without this one.
+void findRefillFunctionAtLoad(RefillCache& cache, game::ScriptFunctionMap& functions,
+                              const game::LocatedTables& tables);
+
 // What a grant works with besides the game's memory: the host, the draw, and the module's state it
 // reads and fills.
 struct ItemGrantContext {

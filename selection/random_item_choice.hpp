@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 
 #include "selection/item_catalogue.hpp"
@@ -12,11 +13,23 @@
 
 namespace selection {
 
-// One value of the operating system's nondeterministic random source.
-std::uint32_t systemSeed();
+// One seed from a nondeterministic source; throws, as std::random_device does, when the source cannot
+// be reached.
+using SeedSource = std::uint32_t (*)();
 
-// A new MT19937 seeded with one systemSeed().
-std::shared_ptr<std::mt19937> createRandomGenerator();
+// One value of the library's default std::random_device.
+std::uint32_t defaultDeviceSeed();
+// The operating system's nondeterministic random sources, the one to try first first.
+std::span<const SeedSource> systemSeedSources();
+
+struct CreatedGenerator {
+    std::shared_ptr<std::mt19937> generator;
+    // Every source threw: the seed came from the clock and the generator's address.
+    bool seededFromClock = false;
+};
+
+// A new MT19937 seeded with one value of the first of `sources` that gives one.
+CreatedGenerator createRandomGenerator(std::span<const SeedSource> sources = systemSeedSources());
 
 // A position from 0 to n - 1 with equal chance for each, n >= 1. `generator()` yields 32-bit values and
 // is called only when n >= 2: once, and once more for each value it discards, the top 2^32 mod n of the

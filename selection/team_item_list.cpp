@@ -24,9 +24,13 @@ TeamItemList& TeamItemLists::listOf(TeamSide side) {
     return side == TeamSide::Blue ? blueItemList : orangeItemList;
 }
 
-// `variable` is the callback's own copy of the host's handle, released on return.
+// `variable` is the callback's own copy of the host's handle, released on return. The host calls it
+// from code that expects no exception: one that a lock or an append throws leaves the list as it was.
 void ItemVariableCallback::operator()(std::string, CVarWrapper variable) const {
-    lists->update(side, item, variable.getBoolValue());
+    try {
+        lists->update(side, item, variable.getBoolValue());
+    } catch (...) {
+    }
 }
 
 }  // namespace selection

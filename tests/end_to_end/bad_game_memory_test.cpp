@@ -23,7 +23,6 @@ using sandbox::GameBuild;
 using sandbox::World;
 using testing_support::Access;
 using testing_support::BallFreeze;
-using testing_support::LoadedMatch;
 using testing_support::MatchIn;
 using testing_support::OnlyDrawn;
 using testing_support::Pages;
@@ -90,24 +89,38 @@ std::int32_t NameIndexOf(std::uintptr_t object) {
     return game::Read<std::int32_t>(object + game::GameObject::NameIndex);
 }
 
+// Damage before the load meets the lookup the load makes; damage after it meets only the grants.
+enum class When { BeforeLoad, AfterLoad };
+
 struct DamageCase {
     const char* name;
     // Listed by CTest under its name, not as a dump of its bytes.
     friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
     std::function<void(World&, Damage&)> damage;
+    When when;
     bool refillFound;
     // The caller's class no longer reads "Class TAGame.ItemPoolCycle_TA": the grants are the game's.
     bool poolRefused = false;
 };
 
-class BadGameMemory : public LoadedMatch, public ::testing::WithParamInterface<DamageCase> {
+class BadGameMemory : public ::testing::TestWithParam<DamageCase> {
 protected:
+    sandbox::Match match{MatchIn(GameBuild::Supported)};
     Damage damage;
 };
 
 TEST_P(BadGameMemory, GrantsFinishAndTheGameGoesOn) {
+    if (GetParam().when == When::BeforeLoad) {
+        GetParam().damage(match.world(), damage);
+    }
+    ASSERT_TRUE(match.load());
+    ASSERT_EQ(match.loadOutcome(), game::TableStatus::Verified);
+    EXPECT_TRUE(match.loadConsole().empty());
+    match.plugin()->randomGenerator->seed(20261218u);
+    if (GetParam().when == When::AfterLoad) {
+        GetParam().damage(match.world(), damage);
+    }
     ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
-    GetParam().damage(match.world(), damage);
 
     const std::vector<float> before = Weights(match.world());
     for (int grant = 1; grant <= 2; ++grant) {
@@ -136,9 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                        const auto index = static_cast<std::size_t>(NameIndexOf(world.giveItemFunction()));
                        world.memory().nameElements()[index] = entry;
                    },
-                   true},
-        // The name table's count grows past its capacity, whose last slot ends before an unreadable
-        // page, and a function's name index lies between the two.
+                   When::BeforeLoad, true},
+        // After the load, which would refuse the header: the name table's count grows past its
+        // capacity, whose last slot ends before an unreadable page, and a function's name index lies
+        // between the two.
         DamageCase{
             "NameCountPastCapacity",
             [](World& world, Damage& damage) {
@@ -150,26 +164,26 @@ INSTANTIATE_TEST_SUITE_P(
                 game::Write(World::NameTableHeader(), game::GameArray{copy, capacity + 4096, capacity});
                 game::Write(world.giveItemFunction() + game::GameObject::NameIndex, capacity + 100);
             },
-            true},
+            When::AfterLoad, true},
         DamageCase{"NullSlotsButElementZero",
                    [](World& world, Damage&) {
                        auto& slots = world.memory().objectElements();
                        std::fill(slots.begin() + 1, slots.end(), 0);
                    },
-                   false},
+                   When::BeforeLoad, false},
         // TAGame lies inside ItemPoolCycle_TA, which lies inside TAGame, ...
         DamageCase{"EndlessChainAboveRefillPool",
                    [](World& world, Damage&) {
                        const std::uintptr_t poolCycleClass = OuterOf(world.refillPoolFunction());
                        game::Write(OuterOf(poolCycleClass) + game::GameObject::Outer, poolCycleClass);
                    },
-                   false, true},
+                   When::BeforeLoad, false, true},
         DamageCase{"AContainerInsideItself",
                    [](World& world, Damage&) {
                        const std::uintptr_t level = OuterOf(world.serverEvent());
                        game::Write(level + game::GameObject::Outer, level);
                    },
-                   true}),
+                   When::BeforeLoad, true}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 // Tables found by their shape: every later read through them stays inside the memory that was

@@ -130,13 +130,12 @@ TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
     EXPECT_EQ(after, marker);
 }
 
-TEST_F(ItemGrant, LooksTheRefillFunctionUpAtTheFirstGrantOnly) {
+TEST_F(ItemGrant, TakesTheRefillFunctionFoundAtLoad) {
     ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
-    match.grant(0);
-    // With both headers emptied, a later lookup would find nothing: the function must come from the
-    // first one.
+    // With both headers emptied, any lookup would find nothing: the function must come from the load.
     game::Write(World::ObjectTableHeader(), game::GameArray{});
     game::Write(World::NameTableHeader(), game::GameArray{});
+    match.grant(0);
     match.grant(0);
     match.grant(0);
 
@@ -308,6 +307,42 @@ TEST_F(WithoutRefillFunction, WeightsAreWrittenButNothingIsCalledGrantAfterGrant
         EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
         EXPECT_TRUE(match.world().scriptCalls().empty());
     }
+}
+
+// GiveItem's name entry replaced by one that reads "RefillPool": the world then has a refill function.
+class WithoutRefillFunctionUntilRenamed : public WithoutRefillFunction {
+protected:
+    void renameGiveItemRefillPool() {
+        const std::u16string units = u"RefillPool";
+        std::memcpy(renamed.data() + game::NameEntry::NameText, units.data(),
+                    units.size() * sizeof(char16_t));
+        const auto index =
+            game::Read<std::int32_t>(match.world().giveItemFunction() + game::GameObject::NameIndex);
+        match.world().memory().nameElements()[static_cast<std::size_t>(index)] =
+            reinterpret_cast<std::uintptr_t>(renamed.data());
+    }
+
+    std::vector<std::byte> renamed = std::vector<std::byte>(game::NameEntry::Size);
+};
+
+// The load's lookup found nothing and kept nothing: the first grant looks at the table as it is then.
+TEST_F(WithoutRefillFunctionUntilRenamed, TheFirstGrantLooksAtTheTableAsItIsThen) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    renameGiveItemRefillPool();
+    match.grant(0);
+    match.grant(0);
+    ASSERT_EQ(match.world().scriptCalls().size(), 2u);
+    EXPECT_EQ(match.world().scriptCalls()[1].function, match.world().giveItemFunction());
+}
+
+// The first grant's lookup found nothing: later ones answer from the table as it was then.
+TEST_F(WithoutRefillFunctionUntilRenamed, LaterGrantsDoNotSeeARenameAfterTheFirstGrant) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    match.grant(0);
+    renameGiveItemRefillPool();
+    match.grant(0);
+    match.grant(0);
+    EXPECT_TRUE(match.world().scriptCalls().empty());
 }
 
 TEST(ItemGrantAfterLoad, AVariableTheHostAlreadyHeldIsHandedOut) {

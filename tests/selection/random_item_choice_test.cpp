@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -68,9 +70,41 @@ TEST(RandomGenerator, IsThePublishedMersenneTwister) {
     EXPECT_EQ(generator(), 4123659995u);
 
     // Seeded from the system's source, not left at the default seed (equal only once in 2^32 runs).
-    const std::shared_ptr<std::mt19937> created = selection::createRandomGenerator();
+    const std::shared_ptr<std::mt19937> created = selection::createRandomGenerator().generator;
     ASSERT_NE(created, nullptr);
     EXPECT_NE(*created, std::mt19937());
+}
+
+// The first source that gives a seed seeds the generator; when every one throws, as a random device
+// that cannot reach its source does, the clock and the generator's address do, and the load says so.
+TEST(RandomGenerator, TakesTheFirstSourceThatGivesASeed) {
+    const selection::SeedSource gives7 = [] { return 7u; };
+    const selection::SeedSource gives9 = [] { return 9u; };
+    const selection::SeedSource fails = []() -> std::uint32_t {
+        throw std::runtime_error("random_device: no source");
+    };
+    struct Case {
+        std::vector<selection::SeedSource> sources;
+        std::optional<std::uint32_t> seed;  // none: from the clock
+    };
+    const Case cases[] = {
+        {{gives7, gives9}, 7u},
+        {{fails, gives9}, 9u},
+        {{fails, fails}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const selection::CreatedGenerator created = selection::createRandomGenerator(c.sources);
+        ASSERT_NE(created.generator, nullptr);
+        EXPECT_EQ(created.seededFromClock, !c.seed.has_value());
+        if (c.seed) {
+            EXPECT_EQ(*created.generator, std::mt19937(*c.seed));
+        }
+    }
+    // Two generators seeded from the clock in a row differ: their addresses or the ticks do.
+    const selection::CreatedGenerator first = selection::createRandomGenerator({});
+    const selection::CreatedGenerator second = selection::createRandomGenerator({});
+    EXPECT_NE(*first.generator, *second.generator);
 }
 
 // The draw for a team from its own lists, generator and catalogue.

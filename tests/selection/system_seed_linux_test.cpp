@@ -1,5 +1,6 @@
 // The generator's seed comes from the kernel's random source, which the library reads through its
-// device file. libstdc++'s default device would take the CPU's instruction instead and open nothing.
+// device file. libstdc++'s default device would take the CPU's instruction instead and open nothing;
+// it stands in when the file cannot be opened, and the load goes on.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -8,18 +9,22 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sandbox/match/match.hpp"
 #include "selection/random_item_choice.hpp"
 
 namespace {
 
 std::atomic<bool> Watching{false};
 std::vector<std::string> Opened;
+// While set, opening the kernel's random device fails as in a sandbox that hides it.
+std::atomic<bool> HideRandomDevice{false};
 
 // While set, what the kernel's random device yields: these four bytes, lowest first, over and over.
 std::atomic<bool> Feeding{false};
@@ -40,6 +45,10 @@ extern "C" __attribute__((visibility("default"))) int open(const char* path, int
     }
     if (Watching) {
         Opened.emplace_back(path);
+    }
+    if (HideRandomDevice && std::string_view(path) == "/dev/urandom") {
+        errno = ENOENT;
+        return -1;
     }
     const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
     if (Feeding && std::string_view(path) == "/dev/urandom") {
@@ -64,7 +73,7 @@ namespace {
 
 TEST(SystemSeed, ComesFromTheKernelsRandomDevice) {
     Watching = true;
-    const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator();
+    const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator().generator;
     Watching = false;
     EXPECT_THAT(Opened, ::testing::Contains("/dev/urandom"));
     // Seeded, not left at the default seed (equal only once in 2^32 runs).
@@ -78,13 +87,39 @@ TEST(SystemSeed, TheGeneratorStartsFromTheWhole32BitValueOfTheSource) {
         SCOPED_TRACE(seed);
         Fed = seed;
         Feeding = true;
-        const std::uint32_t drawn = selection::systemSeed();
-        const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator();
+        const std::uint32_t drawn = selection::systemSeedSources().front()();
+        const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator().generator;
         Feeding = false;
         RandomDevice = -1;
         EXPECT_EQ(drawn, seed);
         EXPECT_EQ(*generator, std::mt19937(seed));
     }
+}
+
+TEST(SystemSeed, WithoutTheDeviceFileComesFromTheDefaultDeviceAndTheLoadGoesOn) {
+    HideRandomDevice = true;
+    EXPECT_THROW(std::random_device("/dev/urandom"), std::exception);
+    const selection::CreatedGenerator created = selection::createRandomGenerator();
+    EXPECT_NE(*created.generator, std::mt19937());
+
+    // The real module, loaded the host's way: its load does not end the process.
+    sandbox::MatchOptions options;
+    options.modulePath = BRAWLMIX_MODULE_PATH;
+    options.world.size = sandbox::WorldSize::Small;
+    sandbox::Match match(std::move(options));
+    ASSERT_TRUE(match.load());
+    HideRandomDevice = false;
+    EXPECT_EQ(match.loadOutcome(), game::TableStatus::Verified);
+    // The default device (the CPU's instruction, or the kernel's call) served: nothing to say. On a
+    // CPU without the instruction it may open the same file, and the clock serves, as one line says.
+    const std::vector<std::string> said =
+        created.seededFromClock
+            ? std::vector<std::string>{"(onLoad) Warning: the system's random source could not be read; items "
+                                       "are drawn from a clock seed"}
+            : std::vector<std::string>{};
+    EXPECT_EQ(match.loadConsole(), said);
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, 8, true));
+    EXPECT_EQ(match.grant(0), "BallFreeze");
 }
 
 }  // namespace

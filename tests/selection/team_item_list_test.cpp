@@ -131,7 +131,7 @@ TEST(TeamItemLists, StayWholeWhileItemsAreDrawnOnAnotherThread) {
     selection::TeamItemLists lists;
     ItemVariables variables(lists);
     const selection::ItemCatalogue catalogue;
-    const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator();
+    const std::shared_ptr<std::mt19937> generator = selection::createRandomGenerator().generator;
 
     testing_support::StartGate start(2);
     std::thread toggler([&] {
