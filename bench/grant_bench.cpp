@@ -1,12 +1,16 @@
-// Item grants through the stand-in host with the real module loaded: one grant of the 11-entry pool,
-// and the first grant after a load, which takes the script-function snapshot over the whole table,
-// beside the floor of any walk over that table.
+// Item grants and loads through the stand-in host with the real module loaded: one grant of the
+// 11-entry pool; the first grant after a load beside the second after the same reload; the floor of
+// any walk over the object table; and a whole load (scan, checks and the refill function's lookup)
+// beside one memchr pass over the readable part of the image it scans.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "bench/stage.hpp"
+#include "game/image.hpp"
 #include "game/layout.hpp"
 #include "game/memory.hpp"
 
@@ -15,6 +19,8 @@ namespace {
 constexpr std::uint8_t Blue = 0;
 // Each grant writes one console line per pool entry; the console is emptied this often, untimed.
 constexpr std::int64_t GrantsPerClear = 1024;
+// Reloads per run of the benchmarks that time one grant after a reload.
+constexpr benchmark::IterationCount GrantsAfterLoad = 200;
 
 // The match the grant benchmarks run in; null, with the benchmark skipped, when it did not load.
 sandbox::Match* LoadedMatch(benchmark::State& state) {
@@ -58,7 +64,8 @@ bool Reload(benchmark::State& state, sandbox::Match& match) {
     return loaded;
 }
 
-void BM_FirstGrantAfterLoad(benchmark::State& state) {
+// The first grant after a load, or the second after the same reload: both pay the same pauses.
+void GrantAfterLoad(benchmark::State& state, int untimedGrants) {
     sandbox::Match* match = LoadedMatch(state);
     if (match == nullptr) {
         return;
@@ -68,11 +75,71 @@ void BM_FirstGrantAfterLoad(benchmark::State& state) {
         if (!Reload(state, *match)) {
             break;
         }
+        state.PauseTiming();
+        for (int grant = 0; grant < untimedGrants; ++grant) {
+            match->grant(Blue);
+        }
+        state.ResumeTiming();
         if (!match->grant(Blue)) {
             state.SkipWithError("the grant gave nothing");
             break;
         }
     }
+}
+
+void BM_FirstGrantAfterLoad(benchmark::State& state) {
+    GrantAfterLoad(state, 0);
+}
+
+void BM_SecondGrantAfterLoad(benchmark::State& state) {
+    GrantAfterLoad(state, 1);
+}
+
+// The whole load as the host makes it, the module opened anew each time.
+void BM_LoadVerified(benchmark::State& state) {
+    sandbox::Match* match = LoadedMatch(state);
+    if (match == nullptr) {
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        match->unload();
+        match->host().clearConsole();
+        match->host().clearRequests();
+        state.ResumeTiming();
+        if (!match->load() || match->loadOutcome() != game::TableStatus::Verified) {
+            state.SkipWithError("the module did not load again with verified tables");
+            break;
+        }
+    }
+}
+
+// One memchr pass over what the load's scan reads: the readable ranges of this program's image, for
+// a byte that the image holds rarely.
+void BM_MemchrImage(benchmark::State& state) {
+    if (LoadedMatch(state) == nullptr) {
+        return;
+    }
+    const std::uintptr_t base = game::MainModuleBase();
+    const std::vector<game::AddressRange> ranges =
+        game::ReadableRanges(base, base + game::ModuleImageSize(base));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        std::size_t hits = 0;
+        for (const game::AddressRange& range : ranges) {
+            const auto* at = reinterpret_cast<const unsigned char*>(range.begin);
+            const auto* end = reinterpret_cast<const unsigned char*>(range.end);
+            while ((at = static_cast<const unsigned char*>(
+                        std::memchr(at, 0xA7, static_cast<std::size_t>(end - at)))) != nullptr) {
+                ++hits;
+                ++at;
+            }
+            bytes += range.end - range.begin;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
 // After the same reload: every slot of the object table read, and of each object its class and its
@@ -108,5 +175,10 @@ void BM_TableWalkFloor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Grant)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstGrantAfterLoad)->Unit(benchmark::kMillisecond);
+// A grant takes microseconds, its untimed reload milliseconds: without a fixed count, the library would
+// reload until the grants alone had taken its minimum time.
+BENCHMARK(BM_FirstGrantAfterLoad)->Unit(benchmark::kMicrosecond)->Iterations(GrantsAfterLoad);
+BENCHMARK(BM_SecondGrantAfterLoad)->Unit(benchmark::kMicrosecond)->Iterations(GrantsAfterLoad);
 BENCHMARK(BM_TableWalkFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVerified)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemchrImage)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // The first script-function lookup over a world of the supported build (the map is built inside it),
-// against the straightforward composition.
+// against the straightforward composition; and a later lookup of a name that is missing, after a
+// first lookup that found nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr std::string_view RefillPool = "Function TAGame.ItemPoolCycle_TA.RefillPool";
+// The own name of a function, in a class that does not exist.
+constexpr std::string_view Missing = "Function TAGame.Missing_TA.RefillPool";
 
 void BM_FirstLookupStraightforward(benchmark::State& state) {
     sandbox::World& world = bench::BareWorld();
@@ -41,7 +44,20 @@ void BM_FirstLookup(benchmark::State& state) {
     }
 }
 
+void BM_LaterLookupMissing(benchmark::State& state) {
+    bench::BareWorld();
+    game::ScriptFunctionMap map;
+    if (game::FindScriptFunction(map, sandbox::World::Tables(), Missing) != 0) {
+        state.SkipWithError("the first lookup found a missing name");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game::FindScriptFunction(map, sandbox::World::Tables(), Missing));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_FirstLookupStraightforward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterLookupMissing)->Unit(benchmark::kMicrosecond);

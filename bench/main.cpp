@@ -29,6 +29,12 @@ double SecondsPer(benchmark::TimeUnit unit) {
     }
 }
 
+// A benchmark by its function and arguments: a fixed iteration count does not rename it.
+std::string NameOf(const Run& run) {
+    const benchmark::BenchmarkName& name = run.run_name;
+    return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+}
+
 // One ratio of the run: a counter of the benchmark `name`, and a console line.
 struct Ratio {
     std::string name;
@@ -47,7 +53,7 @@ public:
         if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations <= 0) {
             return false;
         }
-        const std::string name = run.run_name.str();
+        const std::string name = NameOf(run);
         Figure& figure = figures_[name];
         if (!median && figure.fromMedian) {
             return false;
@@ -72,7 +78,9 @@ public:
         timeRatio(all, "BM_LocateTablesByShape", "BM_Memchr/64", Times::OfBaseline);
         timeRatio(all, "BM_ShapedHeadersPass", "BM_Memchr/64", Times::OfBaseline);
         timeRatio(all, "BM_FirstLookup", "BM_FirstLookupStraightforward", Times::Faster);
-        timeRatio(all, "BM_FirstGrantAfterLoad", "BM_TableWalkFloor", Times::OfBaseline);
+        timeRatio(all, "BM_FirstLookup", "BM_TableWalkFloor", Times::OfBaseline);
+        timeRatio(all, "BM_FirstGrantAfterLoad", "BM_SecondGrantAfterLoad", Times::OfBaseline);
+        timeRatio(all, "BM_LoadVerified", "BM_MemchrImage", Times::OfBaseline);
         frameShare(all, "BM_Grant");
         frameShare(all, "BM_FirstGrantAfterLoad");
         return all;
@@ -157,7 +165,7 @@ public:
         batches_.push_back(runs);
         for (std::size_t i = 0; i < runs.size(); ++i) {
             if (figures_.take(runs[i])) {
-                standing_[runs[i].run_name.str()] = {batches_.size() - 1, i};
+                standing_[NameOf(runs[i])] = {batches_.size() - 1, i};
             }
         }
         if (console_) {
