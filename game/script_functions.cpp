@@ -1,12 +1,11 @@
 // The snapshot of candidates taken at the first lookup, then each lookup answered from it. Sections:
-// taking the snapshot; the own-name test; answering a lookup.
+// taking the snapshot; answering a lookup.
 
 #include "game/script_functions.hpp"
 
-#include <algorithm>
 #include <array>
-#include <span>
-#include <string>
+#include <optional>
+#include <vector>
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
@@ -17,7 +16,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view FunctionPrefix = "Function";
-// How far ahead the walks ask for memory: far enough to hide a miss, near enough to stay cached.
+// How far ahead the walk asks for memory: far enough to hide a miss, near enough to stay cached.
 constexpr std::size_t Ahead = 16;
 
 // A verdict per name index, worked out on first use from the name's entry (0 for "UnknownName").
@@ -56,16 +55,23 @@ class ClassVerdicts {
 public:
     explicit ClassVerdicts(const NameView& view) : names(view), classNames(view) {}
 
-    // 1 when the class's name begins with "Function", else 0 (also for a class that cannot be read).
-    std::size_t qualifies(std::uintptr_t objectClass) {
+    struct Verdict {
+        std::size_t qualifies;  // 1 when the class's name begins with "Function", else 0
+        std::int32_t nameIndex;
+    };
+
+    // Also "does not qualify" for a class that cannot be read.
+    const Verdict& of(std::uintptr_t objectClass) {
         Slot& slot = slots[(objectClass >> 4) % slots.size()];
         if (slot.objectClass != objectClass) {
+            const bool readable = objectClass != 0 && names.canRead(objectClass, ObjectReadBytes);
+            const auto nameIndex = readable ? Read<std::int32_t>(objectClass + GameObject::NameIndex) : -1;
             slot = {objectClass,
-                    objectClass != 0 && names.canRead(objectClass, ObjectReadBytes) &&
-                        classNames.of(Read<std::int32_t>(objectClass + GameObject::NameIndex),
-                                      [&](std::uintptr_t entry) { return isFunctionClass(entry); })};
+                    {readable && classNames.of(nameIndex,
+                                               [&](std::uintptr_t entry) { return isFunctionClass(entry); }),
+                     nameIndex}};
         }
-        return slot.qualifies;
+        return slot.verdict;
     }
 
 private:
@@ -77,23 +83,18 @@ private:
 
     struct Slot {
         std::uintptr_t objectClass;
-        std::size_t qualifies;
+        Verdict verdict;
     };
 
     NameVerdicts classNames;
     std::array<Slot, 1024> slots{};  // all class 0, which does not qualify
 };
 
-// The candidates in table order, and beside each its own name index as read with its class.
-struct Candidates {
-    std::vector<std::uintptr_t> functions;
-    std::vector<std::int32_t> ownNames;
-};
-
-// The objects of the table whose class is a function's. Each object is written down in a batch, then
-// kept or dropped by the count alone; the slots are read ahead.
-Candidates FunctionObjects(const LocatedTables& tables) {
-    Candidates candidates;
+// The objects of the table whose class is a function's, in table order, with what their full names
+// are made of as read with their classes. Each object is written down in a batch, then kept or
+// dropped by the count alone; the slots are read ahead.
+std::vector<Candidate> FunctionObjects(const LocatedTables& tables) {
+    std::vector<Candidate> candidates;
     const auto objects = Read<GameArray>(tables.locatedObjectTable);
     if (objects.data == 0) {
         return candidates;
@@ -105,17 +106,12 @@ Candidates FunctionObjects(const LocatedTables& tables) {
     const auto slot = [&](std::size_t i) { return objects.data + i * TableElementSize; };
     const NameView names(tables);
     ClassVerdicts classes(names);
-    candidates.functions.reserve(count / 4);
-    candidates.ownNames.reserve(count / 4);
+    candidates.reserve(count / 4);
     constexpr std::size_t Batch = 256;
-    std::array<std::uintptr_t, Batch> batchObjects;
-    std::array<std::int32_t, Batch> batchNames;
+    std::array<Candidate, Batch> batch;
     std::size_t batched = 0;
     const auto flush = [&] {
-        candidates.functions.insert(candidates.functions.end(), batchObjects.begin(),
-                                    batchObjects.begin() + batched);
-        candidates.ownNames.insert(candidates.ownNames.end(), batchNames.begin(),
-                                   batchNames.begin() + batched);
+        candidates.insert(candidates.end(), batch.begin(), batch.begin() + batched);
         batched = 0;
     };
     for (std::size_t i = 0; i < count; ++i) {
@@ -126,11 +122,11 @@ Candidates FunctionObjects(const LocatedTables& tables) {
         if (object == 0 || !names.canRead(object, ObjectReadBytes)) {
             continue;
         }
-        const std::size_t qualifies =
-            classes.qualifies(Read<std::uintptr_t>(object + GameObject::ObjectClass));
-        batchObjects[batched] = object;
-        batchNames[batched] = Read<std::int32_t>(object + GameObject::NameIndex);
-        batched += qualifies;
+        const ClassVerdicts::Verdict& verdict =
+            classes.of(Read<std::uintptr_t>(object + GameObject::ObjectClass));
+        batch[batched] = {object, Read<std::uintptr_t>(object + GameObject::Outer),
+                          Read<std::int32_t>(object + GameObject::NameIndex), verdict.nameIndex};
+        batched += verdict.qualifies;
         if (batched == Batch) {
             flush();
         }
@@ -139,107 +135,33 @@ Candidates FunctionObjects(const LocatedTables& tables) {
     return candidates;
 }
 
-// --- the own-name test ----------------------------------------------------------------------------
-
-// Whether a name can be the own name of an object bearing one of `fullNames`. A full name is the class
-// name, a space, then each container's name followed by ".", then the own name: so the own name is the
-// tail of the full name after some space or ".". Necessary, not sufficient, as a name may hold either
-// character itself. The entry is compared with each such tail in place; most fail on the first unit.
-class OwnNameTest {
-public:
-    OwnNameTest(std::span<const std::string_view> fullNames, const NameView& view) : names(view) {
-        for (const std::string_view fullName : fullNames) {
-            for (std::size_t start = 1; start <= fullName.size(); ++start) {
-                const char before = fullName[start - 1];
-                if (before == ' ' || before == '.') {
-                    tails.push_back(fullName.substr(start));
-                }
-            }
-        }
-    }
-
-    bool operator()(std::uintptr_t entry) const {
-        const std::size_t readableUnits = names.readableUnits(entry);
-        return std::any_of(tails.begin(), tails.end(), [&](std::string_view tail) {
-            return EntryMatches(entry, tail, NameCompare::Whole, readableUnits);
-        });
-    }
-
-private:
-    const NameView& names;
-    std::vector<std::string_view> tails;
-};
+}  // namespace
 
 // --- answering a lookup ---------------------------------------------------------------------------
 
-// For each of `fullNames`, the latest object of the snapshot that bears it, or 0; all in one walk. The
-// own name indices are `ownNames` when the snapshot was taken just now (so they are what the objects
-// hold), else read from the objects. The walk asks for memory ahead in up to three steps: the object,
-// then its name's slot, then the name's entry.
-std::vector<std::uintptr_t> Answer(const ScriptFunctionSnapshot& map,
-                                   std::span<const std::string_view> fullNames,
-                                   std::span<const std::int32_t> ownNames) {
+std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const LocatedTables& tables,
+                                                std::span<const std::string_view> fullNames) {
     std::vector<std::uintptr_t> found(fullNames.size(), 0);
-    // The empty text stands for a name no candidate bears: nothing to walk for.
-    auto pending = static_cast<std::size_t>(std::count_if(
-        fullNames.begin(), fullNames.end(), [](std::string_view name) { return !name.empty(); }));
-    if (pending == 0) {
-        return found;
+    if (!map.snapshot) {
+        if (tables.locatedObjectTable == 0) {
+            return found;  // nothing to take a snapshot of yet
+        }
+        const std::vector<Candidate> candidates = FunctionObjects(tables);
+        ScriptFunctionSnapshot snapshot{{}, FullNameIndex(tables, candidates)};
+        snapshot.functions.reserve(candidates.size());
+        for (const Candidate& candidate : candidates) {
+            snapshot.functions.push_back(candidate.object);
+        }
+        map.snapshot = std::move(snapshot);
     }
-    const NameView names(map.tables);
-    NameVerdicts ownNameVerdicts(names);
-    const OwnNameTest canBeOwnName(fullNames, names);
-    const std::vector<std::uintptr_t>& functions = map.functions;
-    const bool ownNamesKept = ownNames.size() == functions.size();
-    const auto nameIndexOf = [&](std::size_t j) {
-        return ownNamesKept ? ownNames[j] : Read<std::int32_t>(functions[j] + GameObject::NameIndex);
-    };
-    for (std::size_t j = functions.size(); j-- > 0 && pending > 0;) {
-        if (!ownNamesKept && j >= 3 * Ahead) {
-            Prefetch(functions[j - 3 * Ahead] + GameObject::NameIndex);
-        }
-        if (j >= 2 * Ahead) {
-            names.prefetchSlot(nameIndexOf(j - 2 * Ahead));
-        }
-        if (j >= Ahead) {
-            names.prefetchEntry(nameIndexOf(j - Ahead));
-        }
-        if (!ownNameVerdicts.of(nameIndexOf(j), canBeOwnName)) {
-            continue;
-        }
-        const std::string fullName = names.fullName(functions[j]);
-        for (std::size_t k = 0; k < fullNames.size(); ++k) {
-            if (found[k] == 0 && !fullNames[k].empty() && fullName == fullNames[k]) {
-                found[k] = functions[j];
-                --pending;
-            }
+    for (std::size_t k = 0; k < fullNames.size(); ++k) {
+        // Every candidate's full name began with "Function" when the snapshot was taken.
+        if (fullNames[k].starts_with(FunctionPrefix)) {
+            const std::optional<std::size_t> at = map.snapshot->fullNames.find(fullNames[k]);
+            found[k] = at ? map.snapshot->functions[*at] : 0;
         }
     }
     return found;
-}
-
-}  // namespace
-
-std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const LocatedTables& tables,
-                                                std::span<const std::string_view> fullNames) {
-    // The own names read with the snapshot serve only the lookup that takes it: later ones read them
-    // afresh, as the objects hold them then.
-    std::vector<std::int32_t> ownNames;
-    if (!map.snapshot) {
-        if (tables.locatedObjectTable == 0) {
-            return std::vector<std::uintptr_t>(fullNames.size(), 0);  // nothing to take a snapshot of yet
-        }
-        Candidates candidates = FunctionObjects(tables);
-        map.snapshot = ScriptFunctionSnapshot{std::move(candidates.functions), tables};
-        ownNames = std::move(candidates.ownNames);
-    }
-    // Every candidate's full name began with "Function" when the snapshot was taken: a name that does
-    // not is asked as the empty text, which no candidate bears.
-    std::vector<std::string_view> asked;
-    for (const std::string_view fullName : fullNames) {
-        asked.push_back(fullName.starts_with(FunctionPrefix) ? fullName : std::string_view());
-    }
-    return Answer(*map.snapshot, asked, ownNames);
 }
 
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,

@@ -1,8 +1,8 @@
 #pragma once
 // The game's script functions by full name. The first lookup takes a snapshot of the candidates from
-// the object table; every lookup answers from it exactly as a map of their full names, filled at that
-// moment, would: objects added later are never found, and where two share a full name the one later
-// in table order wins.
+// the object table and of the names their full names are made of; every lookup answers from it
+// exactly as a map of their full names, filled at that moment, would: objects added or renamed later
+// are not seen, and where two share a full name the one later in table order wins.
 
 #include <cstdint>
 #include <optional>
@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "game/full_name_index.hpp"
 #include "game/table_locator.hpp"
 
 namespace game {
 
-// The map's entries without their keys: the objects whose class name began with "Function" at the
-// first lookup, in table order, and the tables they were read from. A lookup composes the full name
-// only of those whose own name can end the asked one, so the other names are never composed.
+// The map: the objects whose class name began with "Function" at the first lookup, in table order,
+// and their full names as they read then, kept as their parts rather than composed.
 struct ScriptFunctionSnapshot {
     std::vector<std::uintptr_t> functions;
-    LocatedTables tables{};
+    FullNameIndex fullNames;
 };
 
 struct ScriptFunctionMap {
@@ -31,8 +31,8 @@ struct ScriptFunctionMap {
 };
 
 // The object named exactly `fullName` among the objects whose class name begins with "Function", or 0.
-// The first call takes the snapshot from the object table as it is then; later calls keep reading
-// through the tables of that call. Call it only on verified tables.
+// The first call takes the snapshot from the tables as they are then; later calls read no game memory
+// and ignore `tables`. Call it only on verified tables.
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
                                   std::string_view fullName);
 // FindScriptFunction of each name, all answered in one walk over the snapshot.

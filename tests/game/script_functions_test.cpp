@@ -12,10 +12,13 @@
 #include "game/object_names.hpp"
 #include "sandbox/simgame/world.hpp"
 #include "tests/support/mini_world.hpp"
+#include "tests/support/pages.hpp"
 
 namespace {
 
+using testing_support::Access;
 using testing_support::MiniWorld;
+using testing_support::Pages;
 
 class FindScriptFunctionTest : public ::testing::Test {
 protected:
@@ -80,11 +83,15 @@ TEST_F(FindScriptFunctionTest, TheFirstCallTakesTheSnapshotEvenWhenNothingIsFoun
     // A later object with a taken full name does not take it over.
     world.add("GiveItem", poolCycle, world.functionClass);
     EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.GiveItem"), giveItem);
-    // Later lookups read the candidates' own names as they are then, not as the first one saw them.
+    // Later lookups answer from the names as the first one read them: an object renamed since, or
+    // moved into another container, keeps its old full name and does not take the new one.
     game::Write(giveItem + game::GameObject::NameIndex, world.name("HandOut"));
-    EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.HandOut"), giveItem);
-    game::Write(giveItem + game::GameObject::NameIndex, world.name("GiveItem"));
-    // The tables of the first call stay the ones read.
+    game::Write(refill + game::GameObject::Outer, taGame);
+    EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.GiveItem"), giveItem);
+    EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.HandOut"), 0u);
+    EXPECT_EQ(find("Function TAGame.ItemPoolCycle_TA.RefillPool"), refill);
+    EXPECT_EQ(find("Function TAGame.RefillPool"), 0u);
+    // Nor are the tables read again.
     EXPECT_EQ(game::FindScriptFunction(map, {}, "Function TAGame.ItemPoolCycle_TA.GiveItem"), giveItem);
 }
 
@@ -288,6 +295,65 @@ TEST(FindScriptFunction, AnswersAsAMapOfEveryComposedNameWould) {
     for (std::size_t i = 0; i < others.size(); i += 997) {
         EXPECT_EQ(game::FindScriptFunction(map, tables, others[i]), 0u) << others[i];
     }
+}
+
+// A world written byte by byte into pages of its own, which the test can take away: page 0 holds the
+// headers (object table at +0, name table at +16) and the slots (objects at +256, names at +1024),
+// page 1 the objects (0x80 apart), pages 2 and 3 the name entries (0x80 apart).
+class PagedWorld {
+public:
+    PagedWorld() {
+        const char* names[] = {"None",       "Class",    "Core",   "Config_ORS",
+                               "Package",    "Function", "TAGame", "ItemPoolCycle_TA",
+                               "RefillPool", "GiveItem"};
+        for (std::uint32_t i = 0; i < std::size(names); ++i) {
+            const std::uintptr_t entry = pages.address(2) + i * 0x80;
+            const std::string_view name = names[i];
+            for (std::size_t unit = 0; unit <= name.size(); ++unit) {
+                const char16_t value = unit < name.size() ? static_cast<char16_t>(name[unit]) : 0;
+                game::Write<char16_t>(entry + 0x18 + 2 * unit, value);
+            }
+            game::Write<std::uint64_t>(pages.address(0) + 1024 + 8 * i, entry);
+        }
+        // Name index, outer and class (object numbers, -1: none): Config_ORS, Class, Core, Package,
+        // Function, TAGame, ItemPoolCycle_TA, GiveItem, RefillPool.
+        const std::int32_t objects[][3] = {{3, 2, 1},  {1, 2, 1}, {2, -1, 3}, {4, 2, 1}, {5, 2, 1},
+                                           {6, -1, 3}, {7, 5, 1}, {9, 6, 4},  {8, 6, 4}};
+        for (std::uint32_t i = 0; i < std::size(objects); ++i) {
+            const std::uintptr_t object = this->object(i);
+            const auto at = [this](std::int32_t number) {
+                return number < 0 ? 0 : this->object(static_cast<std::uint32_t>(number));
+            };
+            game::Write<std::uint64_t>(object + 0x40, at(objects[i][1]));
+            game::Write<std::int32_t>(object + 0x48, objects[i][0]);
+            game::Write<std::uint64_t>(object + 0x50, at(objects[i][2]));
+            game::Write<std::uint64_t>(pages.address(0) + 256 + 8 * i, object);
+        }
+        game::Write(pages.address(0), game::GameArray{pages.address(0) + 256, 9, 64});
+        game::Write(pages.address(0) + 16, game::GameArray{pages.address(0) + 1024, 10, 64});
+    }
+
+    std::uintptr_t object(std::uint32_t number) const { return pages.address(1) + number * 0x80; }
+    game::LocatedTables tables() const { return {pages.address(0), pages.address(0) + 16}; }
+
+    Pages pages{4};
+};
+
+// After the first lookup, even one that found nothing, no lookup reads the game's memory.
+TEST(FindScriptFunction, LaterLookupsReadNoGameMemory) {
+    PagedWorld world;
+    ASSERT_EQ(game::VerifyTables(world.tables()), game::TableStatus::Verified);
+    game::ScriptFunctionMap map;
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function TAGame.ItemPoolCycle_TA.Missing"), 0u);
+    for (std::size_t page = 0; page < 4; ++page) {
+        world.pages.protect(page, Access::None);
+    }
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function TAGame.ItemPoolCycle_TA.Missing"), 0u);
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function TAGame.Missing_TA.RefillPool"), 0u);
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function TAGame.ItemPoolCycle_TA.RefillPool"),
+              world.object(8));
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function TAGame.ItemPoolCycle_TA.GiveItem"),
+              world.object(7));
 }
 
 TEST(FindScriptFunction, AWorldWithoutRefillPoolHasNone) {

@@ -1,0 +1,85 @@
+#pragma once
+// The full names of the script-function candidates as they read when the first lookup took them. Each
+// name is read from the game once and kept as text; each candidate is kept as the texts its full name
+// is made of (class name, containers, own name), and found through the hash of that full name. A
+// search reads none of the game's memory, so a later rename or a freed object changes no answer.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/table_locator.hpp"
+
+namespace game {
+
+// A candidate as the table walk read it.
+struct Candidate {
+    std::uintptr_t object;
+    std::uintptr_t outer;
+    std::int32_t ownName;    // name index
+    std::int32_t className;  // name index of its class
+};
+
+class FullNameIndex {
+public:
+    FullNameIndex() = default;
+    // Reads every name that the candidates' full names are made of, as it is now.
+    FullNameIndex(const LocatedTables& tables, std::span<const Candidate> candidates);
+
+    // The position of the latest candidate whose full name was `fullName`, or none.
+    std::optional<std::size_t> find(std::string_view fullName) const;
+
+private:
+    // A text's polynomial hash and the base raised to its length, so that hashes of parts compose
+    // into the hash of the parts put together.
+    struct Hashed {
+        std::uint64_t hash = 0;
+        std::uint64_t power = 1;
+    };
+    struct Text {
+        std::uint32_t offset;
+        std::uint32_t length;
+        Hashed hashed;
+    };
+    // "Outer.Inner.": its texts, outermost first, in pathTexts_.
+    struct Path {
+        std::uint32_t first;
+        std::uint32_t count;
+        std::uint32_t length;
+        Hashed hashed;
+    };
+    struct Parts {
+        std::uint32_t classText;
+        std::uint32_t path;
+        std::uint32_t ownText;
+        std::uint32_t length;
+    };
+    struct Keyed {
+        std::uint64_t hash;
+        std::uint32_t candidate;
+    };
+    class Reader;
+
+    static Hashed Then(Hashed first, Hashed second);
+    static Hashed HashOf(std::string_view text);
+    static std::size_t BucketOf(std::uint64_t hash, unsigned bits);
+    std::string_view textOf(std::uint32_t text) const;
+    bool spells(const Parts& parts, std::string_view fullName) const;
+
+    std::string characters_;  // every text, back to back
+    std::vector<Text> texts_;
+    std::vector<std::uint32_t> pathTexts_;
+    std::vector<Path> paths_;
+    std::vector<Parts> parts_;  // by candidate, in table order
+    // The candidates by the top bits of their full name's hash, in table order within each bucket:
+    // bucket b is keyed_[bucketStarts_[b], bucketStarts_[b + 1]).
+    std::vector<Keyed> keyed_;
+    std::vector<std::uint32_t> bucketStarts_;
+    unsigned bucketBits_ = 0;
+};
+
+}  // namespace game
