@@ -1,4 +1,10 @@
-// Sections: reading the names; composing hashes; building the index; searching it.
+// Sections: hashes; which names and containers there are; reading them; composing the full names;
+// the index; searching it.
+//
+// Every read of the game's memory happens in a pass of its own over a list known in advance, asking
+// for memory a few elements ahead, so that many misses are in flight at once: the candidates' own
+// names, class names and containers are first told apart without reading anything, then the
+// containers' chains are read level by level, then every name once.
 
 #include "game/full_name_index.hpp"
 
@@ -15,139 +21,221 @@ namespace game {
 
 namespace {
 
-// Odd, with its bits spread, so that the powers of it stay odd and the hashes spread over 64 bits.
-constexpr std::uint64_t Base = 0x9E3779B97F4A7C15u;
-// How far ahead the reads ask for memory: far enough to hide a miss, near enough to stay cached.
+// How far ahead the passes ask for memory: far enough to hide a miss, near enough to stay cached.
 constexpr std::size_t Ahead = 16;
+constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
+
+// --- hashes ---------------------------------------------------------------------------------------
+
+// Odd, with its bits spread: its powers stay odd and the hashes spread over all 64 bits.
+constexpr std::uint64_t Base = 0x9E3779B97F4A7C15u;
+
+constexpr std::array<std::uint64_t, NameEntry::MaxUnits + 1> Powers = [] {
+    std::array<std::uint64_t, NameEntry::MaxUnits + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * Base;
+    }
+    return powers;
+}();
+
+std::uint64_t Unit(char c) {
+    return static_cast<unsigned char>(c) + 1u;  // a byte of value 0 still changes the hash
+}
+
+// The sum of (byte + 1) * Base^(bytes after it), four bytes a step so that the steps' multiplications
+// do not wait on one another.
+std::uint64_t HashOf(std::string_view text) {
+    std::uint64_t hash = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        hash = hash * Powers[4] + Unit(text[i]) * Powers[3] + Unit(text[i + 1]) * Powers[2] +
+               Unit(text[i + 2]) * Base + Unit(text[i + 3]);
+    }
+    for (; i < text.size(); ++i) {
+        hash = hash * Base + Unit(text[i]);
+    }
+    return hash;
+}
+
+std::size_t BucketOf(std::uint64_t hash, unsigned bits) {
+    return static_cast<std::size_t>((hash * 0xBF58476D1CE4E5B9u) >> (64 - bits));
+}
+
+// --- which names and containers there are ---------------------------------------------------------
+
+// Each name index gets a text number the first time it is met, in the order the texts will be read.
+class NameNumbers {
+public:
+    explicit NameNumbers(const NameView& names) : numbers_(static_cast<std::size_t>(names.count()), None) {}
+
+    void prefetch(std::int32_t index) const {
+        if (index >= 0 && static_cast<std::size_t>(index) < numbers_.size()) {
+            Prefetch(reinterpret_cast<std::uintptr_t>(&numbers_[static_cast<std::size_t>(index)]));
+        }
+    }
+
+    std::uint32_t of(std::int32_t index) {
+        const bool inTable = index >= 0 && static_cast<std::size_t>(index) < numbers_.size();
+        // Every index outside the table reads "UnknownName": one text serves them all.
+        std::uint32_t& number = inTable ? numbers_[static_cast<std::size_t>(index)] : outsideTable_;
+        if (number == None) {
+            number = static_cast<std::uint32_t>(toRead.size());
+            toRead.push_back(index);
+        }
+        return number;
+    }
+
+    std::vector<std::int32_t> toRead;
+
+private:
+    std::vector<std::uint32_t> numbers_;
+    std::uint32_t outsideTable_ = None;
+};
+
+// A container of candidates, or of containers, met within MaxContainerDepth of a candidate.
+struct Container {
+    std::uintptr_t address;
+    std::uint32_t text = None;
+    std::uint32_t parent = None;  // its own container, None at the top or below the deepest level
+};
+
+// Each container address gets a number the first time it is met. The numbers sit in a small table by
+// address: a container pushed out of it is numbered again if met again, which costs a read, not an
+// answer.
+class ContainerNumbers {
+public:
+    ContainerNumbers() { slots_.fill({0, None}); }
+
+    std::uint32_t of(std::uintptr_t address) {
+        if (address == 0) {
+            return None;
+        }
+        auto& [held, number] = slots_[(address >> 4) % slots_.size()];
+        if (held != address) {
+            held = address;
+            number = static_cast<std::uint32_t>(containers.size());
+            containers.push_back({address});
+        }
+        return number;
+    }
+
+    std::vector<Container> containers;
+
+private:
+    std::array<std::pair<std::uintptr_t, std::uint32_t>, 8192> slots_;
+};
 
 }  // namespace
-
-// --- composing hashes -----------------------------------------------------------------------------
 
 FullNameIndex::Hashed FullNameIndex::Then(Hashed first, Hashed second) {
     return {first.hash * second.power + second.hash, first.power * second.power};
 }
 
-// Each byte counts as its value plus one, so that a byte of value 0 still changes the hash.
-FullNameIndex::Hashed FullNameIndex::HashOf(std::string_view text) {
-    Hashed hashed;
-    for (const char c : text) {
-        hashed.hash = hashed.hash * Base + static_cast<unsigned char>(c) + 1;
-        hashed.power *= Base;
-    }
-    return hashed;
-}
-
-std::size_t FullNameIndex::BucketOf(std::uint64_t hash, unsigned bits) {
-    return static_cast<std::size_t>((hash * 0xBF58476D1CE4E5B9u) >> (64 - bits));
-}
-
-// --- reading the names ----------------------------------------------------------------------------
-
-// Reads each name index and each chain of containers once, adding their texts to the index.
-class FullNameIndex::Reader {
-public:
-    Reader(const LocatedTables& tables, FullNameIndex& index) : names_(tables), index_(index) {
-        textOfName_.assign(static_cast<std::size_t>(names_.count()), Unread);
-        index_.paths_.push_back({0, 0, 0, {}});  // path 0: no container
-    }
-
-    const NameView& names() const { return names_; }
-
-    std::uint32_t text(std::int32_t nameIndex) {
-        const bool inTable = nameIndex >= 0 && static_cast<std::size_t>(nameIndex) < textOfName_.size();
-        std::uint32_t& text = inTable ? textOfName_[static_cast<std::size_t>(nameIndex)] : outsideTable_;
-        if (text == Unread) {
-            text = add(nameIndex);
-        }
-        return text;
-    }
-
-    // The path of the chain of containers that starts at `container` (0: none).
-    std::uint32_t path(std::uintptr_t container) {
-        // Containers are shared by many candidates, mostly neighbours in the table: one read each.
-        auto& [cached, id] = pathOfContainer_[(container >> 4) % pathOfContainer_.size()];
-        if (cached == container) {
-            return id;
-        }
-        std::array<std::int32_t, MaxContainerDepth> chain;
-        std::size_t depth = ContainerNames(container, chain);
-        Path path{
-            static_cast<std::uint32_t>(index_.pathTexts_.size()), static_cast<std::uint32_t>(depth), 0, {}};
-        while (depth > 0) {
-            const std::uint32_t name = text(chain[--depth]);
-            index_.pathTexts_.push_back(name);
-            path.length += index_.texts_[name].length + 1;
-            path.hashed = Then(Then(path.hashed, index_.texts_[name].hashed), HashOf("."));
-        }
-        cached = container;
-        id = static_cast<std::uint32_t>(index_.paths_.size());
-        index_.paths_.push_back(path);
-        return id;
-    }
-
-private:
-    static constexpr std::uint32_t Unread = std::numeric_limits<std::uint32_t>::max();
-
-    std::uint32_t add(std::int32_t nameIndex) {
-        const std::size_t offset = index_.characters_.size();
-        names_.append(nameIndex, index_.characters_);
-        const std::string_view added = std::string_view(index_.characters_).substr(offset);
-        index_.texts_.push_back(
-            {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(added.size()), HashOf(added)});
-        return static_cast<std::uint32_t>(index_.texts_.size() - 1);
-    }
-
-    NameView names_;
-    FullNameIndex& index_;
-    std::vector<std::uint32_t> textOfName_;
-    std::uint32_t outsideTable_ = Unread;  // every index outside the table reads "UnknownName"
-    // Container 0 starts out in every slot, with path 0.
-    std::array<std::pair<std::uintptr_t, std::uint32_t>, 4096> pathOfContainer_{};
-};
-
-// --- building the index ---------------------------------------------------------------------------
-
 FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Candidate> candidates) {
-    Reader reader(tables, *this);
+    const NameView names(tables);
     const std::size_t count = candidates.size();
-    parts_.reserve(count);
-    std::vector<std::uint64_t> hashes;
-    hashes.reserve(count);
-    const Hashed space = HashOf(" ");
+    NameNumbers textNumbers(names);
+    ContainerNumbers containerNumbers;
+    std::vector<Container>& containers = containerNumbers.containers;
+    parts_.resize(count);
+    std::vector<std::uint32_t> outers(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 2 * Ahead < count) {
-            reader.names().prefetchSlot(candidates[i + 2 * Ahead].ownName);
-        }
         if (i + Ahead < count) {
-            reader.names().prefetchEntry(candidates[i + Ahead].ownName);
-            Prefetch(candidates[i + Ahead].outer + GameObject::NameIndex);
+            textNumbers.prefetch(candidates[i + Ahead].ownName);
         }
-        const Candidate& candidate = candidates[i];
-        const Parts parts{reader.text(candidate.className), reader.path(candidate.outer),
-                          reader.text(candidate.ownName), 0};
+        parts_[i].classText = textNumbers.of(candidates[i].className);
+        parts_[i].ownText = textNumbers.of(candidates[i].ownName);
+        outers[i] = containerNumbers.of(candidates[i].outer);
+    }
+    const std::size_t outermost = containers.size();  // containers 0 to this - 1 hold candidates
+
+    // --- reading them -----------------------------------------------------------------------------
+    // Level by level: the containers met on one level are read before those they lead to.
+    std::size_t level = 1;
+    std::size_t levelEnd = containers.size();
+    for (std::size_t i = 0; i < containers.size(); ++i) {
+        if (i == levelEnd) {
+            ++level;
+            levelEnd = containers.size();
+        }
+        if (i + Ahead < containers.size()) {
+            Prefetch(containers[i + Ahead].address + GameObject::Outer);
+        }
+        const std::uintptr_t address = containers[i].address;
+        containers[i].text = textNumbers.of(Read<std::int32_t>(address + GameObject::NameIndex));
+        if (level < MaxContainerDepth) {
+            const std::uint32_t parent =
+                containerNumbers.of(Read<std::uintptr_t>(address + GameObject::Outer));
+            containers[i].parent = parent;
+        }
+    }
+    const std::vector<std::int32_t>& toRead = textNumbers.toRead;
+    texts_.resize(toRead.size());
+    characters_.reserve(toRead.size() * 16);
+    for (std::size_t i = 0; i < toRead.size(); ++i) {
+        if (i + 2 * Ahead < toRead.size()) {
+            names.prefetchSlot(toRead[i + 2 * Ahead]);
+        }
+        if (i + Ahead < toRead.size()) {
+            names.prefetchEntry(toRead[i + Ahead]);
+        }
+        const std::size_t offset = characters_.size();
+        names.append(toRead[i], characters_);
+        const std::string_view text = std::string_view(characters_).substr(offset);
+        texts_[i] = {static_cast<std::uint32_t>(offset),
+                     static_cast<std::uint32_t>(text.size()),
+                     {HashOf(text), Powers[text.size()]}};
+    }
+
+    // --- composing the full names -----------------------------------------------------------------
+    // Path k + 1 is that of container k; as in ObjectFullName, at most MaxContainerDepth containers.
+    const Hashed dot{Unit('.'), Base};
+    const Hashed space{Unit(' '), Base};
+    paths_.reserve(outermost + 1);
+    paths_.push_back({0, 0, 0, {}});
+    std::array<std::uint32_t, MaxContainerDepth> chain;
+    for (std::size_t k = 0; k < outermost; ++k) {
+        std::size_t depth = 0;
+        for (std::uint32_t at = static_cast<std::uint32_t>(k); at != None && depth < MaxContainerDepth;
+             at = containers[at].parent) {
+            chain[depth++] = containers[at].text;
+        }
+        Path path{static_cast<std::uint32_t>(pathTexts_.size()), static_cast<std::uint32_t>(depth), 0, {}};
+        while (depth > 0) {
+            const Text& text = texts_[chain[--depth]];
+            pathTexts_.push_back(chain[depth]);
+            path.length += text.length + 1;
+            path.hashed = Then(Then(path.hashed, text.hashed), dot);
+        }
+        paths_.push_back(path);
+    }
+    hashes_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Parts& parts = parts_[i];
+        parts.path = outers[i] == None ? 0 : outers[i] + 1;
         const Text& className = texts_[parts.classText];
         const Path& path = paths_[parts.path];
         const Text& ownName = texts_[parts.ownText];
-        parts_.push_back(parts);
-        parts_.back().length = className.length + 1 + path.length + ownName.length;
-        hashes.push_back(Then(Then(Then(className.hashed, space), path.hashed), ownName.hashed).hash);
+        parts.length = className.length + 1 + path.length + ownName.length;
+        hashes_[i] = Then(Then(Then(className.hashed, space), path.hashed), ownName.hashed).hash;
     }
 
-    // A counting sort by bucket: there are at least as many buckets as candidates.
-    bucketBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(count)));
+    // --- the index --------------------------------------------------------------------------------
+    // A counting sort by bucket, about four candidates to a bucket.
+    bucketBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(count / 4)));
     const std::size_t buckets = std::size_t{1} << bucketBits_;
     bucketStarts_.assign(buckets + 1, 0);
-    for (const std::uint64_t hash : hashes) {
+    for (const std::uint64_t hash : hashes_) {
         ++bucketStarts_[BucketOf(hash, bucketBits_) + 1];
     }
     for (std::size_t b = 0; b < buckets; ++b) {
         bucketStarts_[b + 1] += bucketStarts_[b];
     }
     std::vector<std::uint32_t> next(bucketStarts_.begin(), bucketStarts_.end() - 1);
-    keyed_.resize(count);
+    byBucket_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        keyed_[next[BucketOf(hashes[i], bucketBits_)]++] = {hashes[i], static_cast<std::uint32_t>(i)};
+        byBucket_[next[BucketOf(hashes_[i], bucketBits_)]++] = static_cast<std::uint32_t>(i);
     }
 }
 
@@ -183,15 +271,16 @@ bool FullNameIndex::spells(const Parts& parts, std::string_view fullName) const 
 }
 
 std::optional<std::size_t> FullNameIndex::find(std::string_view fullName) const {
-    if (keyed_.empty()) {
+    if (byBucket_.empty()) {
         return std::nullopt;
     }
-    const std::uint64_t hash = HashOf(fullName).hash;
+    const std::uint64_t hash = HashOf(fullName);
     const std::size_t bucket = BucketOf(hash, bucketBits_);
     // Latest first: where several candidates bear the name, the one later in the table stands.
     for (std::size_t i = bucketStarts_[bucket + 1]; i-- > bucketStarts_[bucket];) {
-        if (keyed_[i].hash == hash && spells(parts_[keyed_[i].candidate], fullName)) {
-            return keyed_[i].candidate;
+        const std::uint32_t candidate = byBucket_[i];
+        if (hashes_[candidate] == hash && spells(parts_[candidate], fullName)) {
+            return candidate;
         }
     }
     return std::nullopt;

@@ -34,7 +34,7 @@ public:
     std::optional<std::size_t> find(std::string_view fullName) const;
 
 private:
-    // A text's polynomial hash and the base raised to its length, so that hashes of parts compose
+    // A polynomial hash and the base raised to the length hashed, so that the hashes of parts compose
     // into the hash of the parts put together.
     struct Hashed {
         std::uint64_t hash = 0;
@@ -58,26 +58,20 @@ private:
         std::uint32_t ownText;
         std::uint32_t length;
     };
-    struct Keyed {
-        std::uint64_t hash;
-        std::uint32_t candidate;
-    };
-    class Reader;
 
     static Hashed Then(Hashed first, Hashed second);
-    static Hashed HashOf(std::string_view text);
-    static std::size_t BucketOf(std::uint64_t hash, unsigned bits);
     std::string_view textOf(std::uint32_t text) const;
     bool spells(const Parts& parts, std::string_view fullName) const;
 
     std::string characters_;  // every text, back to back
     std::vector<Text> texts_;
     std::vector<std::uint32_t> pathTexts_;
-    std::vector<Path> paths_;
-    std::vector<Parts> parts_;  // by candidate, in table order
+    std::vector<Path> paths_;            // path 0: no container
+    std::vector<Parts> parts_;           // by candidate, in table order
+    std::vector<std::uint64_t> hashes_;  // of each candidate's full name
     // The candidates by the top bits of their full name's hash, in table order within each bucket:
-    // bucket b is keyed_[bucketStarts_[b], bucketStarts_[b + 1]).
-    std::vector<Keyed> keyed_;
+    // bucket b holds byBucket_[bucketStarts_[b], bucketStarts_[b + 1]).
+    std::vector<std::uint32_t> byBucket_;
     std::vector<std::uint32_t> bucketStarts_;
     unsigned bucketBits_ = 0;
 };

@@ -61,6 +61,7 @@ void NameView::prefetchSlot(std::int32_t index) const {
 void NameView::prefetchEntry(std::int32_t index) const {
     if (const std::uintptr_t entry = entryAt(index); entry != 0) {
         Prefetch(entry + NameEntry::NameText);
+        Prefetch(entry + NameEntry::NameText + 48);
     }
 }
 
