@@ -1,6 +1,7 @@
 // Names and lookup over a small world made from the fuzzer's bytes (fuzz/world_input.hpp), against a
 // model of the same world: NameEntryText, NameByIndex, ObjectFullName, VerifyTables and
-// FindScriptFunction must answer as the model does. Each entry, object, slot array and header is an
+// FindScriptFunction must answer as the model does, later lookups from the world as it was at the
+// first one, without reading it. Each entry, object, slot array and header is an
 // allocation of its own and no larger than the game lays it out, so the sanitizer reports any read
 // past what the plugin may read: an entry past its terminator, a table past its slots.
 
@@ -225,10 +226,14 @@ void CheckNames(const WorldPlan& plan, const LaidOutWorld& world, const Model& m
     }
 }
 
-void CheckLookups(const WorldPlan& plan, const LaidOutWorld& world, const Model& model) {
+// The first lookup takes the map; the world is then freed, so that the sanitizer reports any later
+// lookup that reads game memory, and every later lookup must still answer as the map of the world at
+// the first lookup would.
+void CheckLookups(const WorldPlan& plan, std::unique_ptr<LaidOutWorld> world, const Model& model) {
     game::ScriptFunctionMap map;
+    const game::LocatedTables tables = world->tables;
     const auto find = [&](std::string_view fullName) {
-        return game::FindScriptFunction(map, world.tables, fullName);
+        return game::FindScriptFunction(map, tables, fullName);
     };
     if (!plan.objectTable.located) {
         Same("FindScriptFunction without an object table", find(RefillPool), 0);
@@ -238,32 +243,40 @@ void CheckLookups(const WorldPlan& plan, const LaidOutWorld& world, const Model&
         return;
     }
     // A map of full names filled in table order: where names repeat, the later object stays.
-    std::map<std::string, int> byName;
+    std::map<std::string, std::uintptr_t> byName;
+    std::vector<std::uintptr_t> candidates;
     for (const int object : model.functions()) {
-        byName[model.fullName(object)] = object;
+        byName[model.fullName(object)] = world->object(object);
+        candidates.push_back(world->object(object));
     }
     const auto expected = [&](const std::string& fullName) {
         const auto found = byName.find(fullName);
-        return found == byName.end() ? 0 : world.object(found->second);
+        return found == byName.end() ? 0 : found->second;
     };
     Same("FindScriptFunction", find(RefillPool), expected(std::string(RefillPool)));
-    for (std::size_t object = 0; object < plan.objects.size(); ++object) {
-        const std::string& fullName = model.fullName(static_cast<int>(object));
-        Same("FindScriptFunction", find(fullName), expected(fullName));
-    }
-    for (const auto& [fullName, object] : byName) {
-        Same("FindScriptFunction", find(fullName), world.object(object));
-    }
     // The snapshot: the candidates themselves, in table order.
-    std::vector<std::uintptr_t> candidates;
-    for (const int object : model.functions()) {
-        candidates.push_back(world.object(object));
-    }
     const std::vector<std::uintptr_t> taken =
         map.snapshot ? map.snapshot->functions : std::vector<std::uintptr_t>{};
     if (taken != candidates) {
         Differs("the snapshot of functions", std::to_string(taken.size()) + " objects",
                 std::to_string(candidates.size()) + " objects");
+    }
+    world.reset();
+    for (std::size_t object = 0; object < plan.objects.size(); ++object) {
+        const std::string& fullName = model.fullName(static_cast<int>(object));
+        Same("FindScriptFunction", find(fullName), expected(fullName));
+        // Names that differ from a full name in its last byte, or by one byte more or less.
+        if (!fullName.empty()) {
+            std::string other = fullName;
+            other.back() = static_cast<char>(other.back() ^ 1);
+            Same("FindScriptFunction", find(other), expected(other));
+            Same("FindScriptFunction", find(fullName.substr(0, fullName.size() - 1)),
+                 expected(fullName.substr(0, fullName.size() - 1)));
+        }
+        Same("FindScriptFunction", find(fullName + "."), expected(fullName + "."));
+    }
+    for (const auto& [fullName, object] : byName) {
+        Same("FindScriptFunction", find(fullName), object);
     }
 }
 
@@ -271,11 +284,11 @@ void CheckLookups(const WorldPlan& plan, const LaidOutWorld& world, const Model&
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const WorldPlan plan = fuzzing::Decode({data, size});
-    const LaidOutWorld world(plan);
+    auto world = std::make_unique<LaidOutWorld>(plan);
     const Model model(plan);
-    CheckNames(plan, world, model);
-    Same("VerifyTables", static_cast<std::uintptr_t>(game::VerifyTables(world.tables)),
+    CheckNames(plan, *world, model);
+    Same("VerifyTables", static_cast<std::uintptr_t>(game::VerifyTables(world->tables)),
          static_cast<std::uintptr_t>(model.verify()));
-    CheckLookups(plan, world, model);
+    CheckLookups(plan, std::move(world), model);
     return 0;
 }

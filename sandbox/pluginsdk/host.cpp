@@ -1,8 +1,9 @@
-// The stand-in host. Sections: plugin modules; console; console variables; the game.
+// The stand-in host. Sections: plugin modules; console; console variables; faults; the game.
 
 #include "sandbox/pluginsdk/host.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "sandbox/pluginsdk/module_loader.hpp"
@@ -233,6 +234,22 @@ void Host::clearRequests() {
 void Host::journal(Request::Kind kind) {
     std::lock_guard lock(mutex_);
     requests_.push_back({kind, {}});
+}
+
+// --- faults ---------------------------------------------------------------------------------------
+
+void Host::failNextCall(std::string call) {
+    std::lock_guard lock(mutex_);
+    failingCalls_.push_back(std::move(call));
+}
+
+void Host::throwIfFailing(const std::string& call) {
+    std::lock_guard lock(mutex_);
+    const auto failing = std::find(failingCalls_.begin(), failingCalls_.end(), call);
+    if (failing != failingCalls_.end()) {
+        failingCalls_.erase(failing);
+        throw std::runtime_error("stand-in host: " + call + " fails");
+    }
 }
 
 // --- the game -------------------------------------------------------------------------------------

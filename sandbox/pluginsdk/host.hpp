@@ -109,6 +109,13 @@ public:
     void fireEvent(const std::string& eventName, std::uintptr_t caller, void* params);
     std::size_t hookCount(const std::string& eventName) const;
 
+    // --- faults ---------------------------------------------------------------------------------
+    // The next call of the named library function ("registerCvar", "log", "getBoolValue",
+    // "IsInGame") throws std::runtime_error, as a library written in C++ may.
+    void failNextCall(std::string call);
+    // Throws when failNextCall named `call`, once.
+    void throwIfFailing(const std::string& call);
+
     // The handles the host hands to plugins; the host keeps its own reference to each.
     std::shared_ptr<CVarManagerWrapper> managerHandle() const;
     std::shared_ptr<GameWrapper> gameHandle() const;
@@ -138,6 +145,7 @@ private:
     bool inGame_ = true;
     bool online_ = false;
     std::uintptr_t serverEvent_ = 0;
+    std::vector<std::string> failingCalls_;
     std::unique_ptr<LoadedModule> module_;
     std::shared_ptr<CVarManagerWrapper> manager_;
     std::shared_ptr<GameWrapper> game_;

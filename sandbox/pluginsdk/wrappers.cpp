@@ -35,6 +35,7 @@ bool CVarWrapper::getBoolValue() {
         return false;
     }
     sandbox::Variable& variable = VariableAt(memory_address);
+    variable.host->throwIfFailing("getBoolValue");
     const std::string text = variable.host->variableValue(variable.name).value_or("0");
     // The value read as a number; non-zero is true.
     try {
@@ -69,6 +70,7 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defau
                                              std::string description, bool searchable, bool hasMin, float min,
                                              bool hasMax, float max, bool saveToConfig) {
     sandbox::Host& host = HostAt(memory_address);
+    host.throwIfFailing("registerCvar");
     sandbox::Variable& variable =
         host.registerVariable({&host, std::move(name), std::move(defaultValue), std::move(description),
                                searchable, hasMin, min, hasMax, max, saveToConfig});
@@ -80,6 +82,7 @@ CVarWrapper CVarManagerWrapper::getCvar(std::string name) {
 }
 
 void CVarManagerWrapper::log(std::string text) {
+    HostAt(memory_address).throwIfFailing("log");
     HostAt(memory_address).log(std::move(text));
 }
 
@@ -94,6 +97,7 @@ bool GameWrapper::IsInOnlineGame() {
     return HostAt(memory_address).isInOnlineGame();
 }
 bool GameWrapper::IsInGame() {
+    HostAt(memory_address).throwIfFailing("IsInGame");
     return HostAt(memory_address).isInGame();
 }
 ServerWrapper GameWrapper::GetGameEventAsServer() {
