@@ -67,18 +67,18 @@ std::size_t BucketOf(std::uint64_t hash, unsigned bits) {
 // Each name index gets a text number the first time it is met, in the order the texts will be read.
 class NameNumbers {
 public:
-    explicit NameNumbers(const NameView& names) : numbers_(static_cast<std::size_t>(names.count()), None) {}
+    explicit NameNumbers(const NameView& names) : numbers(static_cast<std::size_t>(names.count()), None) {}
 
     void prefetch(std::int32_t index) const {
-        if (index >= 0 && static_cast<std::size_t>(index) < numbers_.size()) {
-            Prefetch(reinterpret_cast<std::uintptr_t>(&numbers_[static_cast<std::size_t>(index)]));
+        if (index >= 0 && static_cast<std::size_t>(index) < numbers.size()) {
+            Prefetch(reinterpret_cast<std::uintptr_t>(&numbers[static_cast<std::size_t>(index)]));
         }
     }
 
     std::uint32_t of(std::int32_t index) {
-        const bool inTable = index >= 0 && static_cast<std::size_t>(index) < numbers_.size();
+        const bool inTable = index >= 0 && static_cast<std::size_t>(index) < numbers.size();
         // Every index outside the table reads "UnknownName": one text serves them all.
-        std::uint32_t& number = inTable ? numbers_[static_cast<std::size_t>(index)] : outsideTable_;
+        std::uint32_t& number = inTable ? numbers[static_cast<std::size_t>(index)] : outsideTable;
         if (number == None) {
             number = static_cast<std::uint32_t>(toRead.size());
             toRead.push_back(index);
@@ -89,8 +89,8 @@ public:
     std::vector<std::int32_t> toRead;
 
 private:
-    std::vector<std::uint32_t> numbers_;
-    std::uint32_t outsideTable_ = None;
+    std::vector<std::uint32_t> numbers;
+    std::uint32_t outsideTable = None;
 };
 
 // A container of candidates, or of containers, met within MaxContainerDepth of a candidate.
@@ -105,13 +105,13 @@ struct Container {
 // answer.
 class ContainerNumbers {
 public:
-    ContainerNumbers() { slots_.fill({0, None}); }
+    ContainerNumbers() { slots.fill({0, None}); }
 
     std::uint32_t of(std::uintptr_t address) {
         if (address == 0) {
             return None;
         }
-        auto& [held, number] = slots_[(address >> 4) % slots_.size()];
+        auto& [held, number] = slots[(address >> 4) % slots.size()];
         if (held != address) {
             held = address;
             number = static_cast<std::uint32_t>(containers.size());
@@ -123,7 +123,7 @@ public:
     std::vector<Container> containers;
 
 private:
-    std::array<std::pair<std::uintptr_t, std::uint32_t>, 8192> slots_;
+    std::array<std::pair<std::uintptr_t, std::uint32_t>, 8192> slots;
 };
 
 }  // namespace
@@ -138,14 +138,14 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Candid
     NameNumbers textNumbers(names);
     ContainerNumbers containerNumbers;
     std::vector<Container>& containers = containerNumbers.containers;
-    parts_.resize(count);
+    parts.resize(count);
     std::vector<std::uint32_t> outers(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) {
             textNumbers.prefetch(candidates[i + Ahead].ownName);
         }
-        parts_[i].classText = textNumbers.of(candidates[i].className);
-        parts_[i].ownText = textNumbers.of(candidates[i].ownName);
+        parts[i].classText = textNumbers.of(candidates[i].className);
+        parts[i].ownText = textNumbers.of(candidates[i].ownName);
         outers[i] = containerNumbers.of(candidates[i].outer);
     }
     const std::size_t outermost = containers.size();  // containers 0 to this - 1 hold candidates
@@ -171,8 +171,8 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Candid
         }
     }
     const std::vector<std::int32_t>& toRead = textNumbers.toRead;
-    texts_.resize(toRead.size());
-    characters_.reserve(toRead.size() * 16);
+    texts.resize(toRead.size());
+    characters.reserve(toRead.size() * 16);
     for (std::size_t i = 0; i < toRead.size(); ++i) {
         if (i + 2 * Ahead < toRead.size()) {
             names.prefetchSlot(toRead[i + 2 * Ahead]);
@@ -180,20 +180,20 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Candid
         if (i + Ahead < toRead.size()) {
             names.prefetchEntry(toRead[i + Ahead]);
         }
-        const std::size_t offset = characters_.size();
-        names.append(toRead[i], characters_);
-        const std::string_view text = std::string_view(characters_).substr(offset);
-        texts_[i] = {static_cast<std::uint32_t>(offset),
-                     static_cast<std::uint32_t>(text.size()),
-                     {HashOf(text), Powers[text.size()]}};
+        const std::size_t offset = characters.size();
+        names.append(toRead[i], characters);
+        const std::string_view text = std::string_view(characters).substr(offset);
+        texts[i] = {static_cast<std::uint32_t>(offset),
+                    static_cast<std::uint32_t>(text.size()),
+                    {HashOf(text), Powers[text.size()]}};
     }
 
     // --- composing the full names -----------------------------------------------------------------
     // Path k + 1 is that of container k; as in ObjectFullName, at most MaxContainerDepth containers.
     const Hashed dot{Unit('.'), Base};
     const Hashed space{Unit(' '), Base};
-    paths_.reserve(outermost + 1);
-    paths_.push_back({0, 0, 0, {}});
+    paths.reserve(outermost + 1);
+    paths.push_back({0, 0, 0, {}});
     std::array<std::uint32_t, MaxContainerDepth> chain;
     for (std::size_t k = 0; k < outermost; ++k) {
         std::size_t depth = 0;
@@ -201,53 +201,53 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Candid
              at = containers[at].parent) {
             chain[depth++] = containers[at].text;
         }
-        Path path{static_cast<std::uint32_t>(pathTexts_.size()), static_cast<std::uint32_t>(depth), 0, {}};
+        Path path{static_cast<std::uint32_t>(pathTexts.size()), static_cast<std::uint32_t>(depth), 0, {}};
         while (depth > 0) {
-            const Text& text = texts_[chain[--depth]];
-            pathTexts_.push_back(chain[depth]);
+            const Text& text = texts[chain[--depth]];
+            pathTexts.push_back(chain[depth]);
             path.length += text.length + 1;
             path.hashed = Then(Then(path.hashed, text.hashed), dot);
         }
-        paths_.push_back(path);
+        paths.push_back(path);
     }
-    hashes_.resize(count);
+    hashes.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        Parts& parts = parts_[i];
-        parts.path = outers[i] == None ? 0 : outers[i] + 1;
-        const Text& className = texts_[parts.classText];
-        const Path& path = paths_[parts.path];
-        const Text& ownName = texts_[parts.ownText];
-        parts.length = className.length + 1 + path.length + ownName.length;
-        hashes_[i] = Then(Then(Then(className.hashed, space), path.hashed), ownName.hashed).hash;
+        Parts& made = parts[i];
+        made.path = outers[i] == None ? 0 : outers[i] + 1;
+        const Text& className = texts[made.classText];
+        const Path& path = paths[made.path];
+        const Text& ownName = texts[made.ownText];
+        made.length = className.length + 1 + path.length + ownName.length;
+        hashes[i] = Then(Then(Then(className.hashed, space), path.hashed), ownName.hashed).hash;
     }
 
     // --- the index --------------------------------------------------------------------------------
     // A counting sort by bucket, about four candidates to a bucket.
-    bucketBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(count / 4)));
-    const std::size_t buckets = std::size_t{1} << bucketBits_;
-    bucketStarts_.assign(buckets + 1, 0);
-    for (const std::uint64_t hash : hashes_) {
-        ++bucketStarts_[BucketOf(hash, bucketBits_) + 1];
+    bucketBits = std::max(1u, static_cast<unsigned>(std::bit_width(count / 4)));
+    const std::size_t buckets = std::size_t{1} << bucketBits;
+    bucketStarts.assign(buckets + 1, 0);
+    for (const std::uint64_t hash : hashes) {
+        ++bucketStarts[BucketOf(hash, bucketBits) + 1];
     }
     for (std::size_t b = 0; b < buckets; ++b) {
-        bucketStarts_[b + 1] += bucketStarts_[b];
+        bucketStarts[b + 1] += bucketStarts[b];
     }
-    std::vector<std::uint32_t> next(bucketStarts_.begin(), bucketStarts_.end() - 1);
-    byBucket_.resize(count);
+    std::vector<std::uint32_t> next(bucketStarts.begin(), bucketStarts.end() - 1);
+    byBucket.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        byBucket_[next[BucketOf(hashes_[i], bucketBits_)]++] = static_cast<std::uint32_t>(i);
+        byBucket[next[BucketOf(hashes[i], bucketBits)]++] = static_cast<std::uint32_t>(i);
     }
 }
 
 // --- searching it ---------------------------------------------------------------------------------
 
 std::string_view FullNameIndex::textOf(std::uint32_t text) const {
-    return std::string_view(characters_).substr(texts_[text].offset, texts_[text].length);
+    return std::string_view(characters).substr(texts[text].offset, texts[text].length);
 }
 
 // Whether the candidate's parts, put together, read `fullName`.
-bool FullNameIndex::spells(const Parts& parts, std::string_view fullName) const {
-    if (parts.length != fullName.size()) {
+bool FullNameIndex::spells(const Parts& candidate, std::string_view fullName) const {
+    if (candidate.length != fullName.size()) {
         return false;
     }
     std::string_view rest = fullName;
@@ -258,28 +258,28 @@ bool FullNameIndex::spells(const Parts& parts, std::string_view fullName) const 
         rest.remove_prefix(piece.size());
         return true;
     };
-    if (!take(textOf(parts.classText)) || !take(" ")) {
+    if (!take(textOf(candidate.classText)) || !take(" ")) {
         return false;
     }
-    const Path& path = paths_[parts.path];
+    const Path& path = paths[candidate.path];
     for (std::uint32_t i = path.first; i < path.first + path.count; ++i) {
-        if (!take(textOf(pathTexts_[i])) || !take(".")) {
+        if (!take(textOf(pathTexts[i])) || !take(".")) {
             return false;
         }
     }
-    return rest == textOf(parts.ownText);
+    return rest == textOf(candidate.ownText);
 }
 
 std::optional<std::size_t> FullNameIndex::find(std::string_view fullName) const {
-    if (byBucket_.empty()) {
+    if (byBucket.empty()) {
         return std::nullopt;
     }
     const std::uint64_t hash = HashOf(fullName);
-    const std::size_t bucket = BucketOf(hash, bucketBits_);
+    const std::size_t bucket = BucketOf(hash, bucketBits);
     // Latest first: where several candidates bear the name, the one later in the table stands.
-    for (std::size_t i = bucketStarts_[bucket + 1]; i-- > bucketStarts_[bucket];) {
-        const std::uint32_t candidate = byBucket_[i];
-        if (hashes_[candidate] == hash && spells(parts_[candidate], fullName)) {
+    for (std::size_t i = bucketStarts[bucket + 1]; i-- > bucketStarts[bucket];) {
+        const std::uint32_t candidate = byBucket[i];
+        if (hashes[candidate] == hash && spells(parts[candidate], fullName)) {
             return candidate;
         }
     }

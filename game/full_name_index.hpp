@@ -45,7 +45,7 @@ private:
         std::uint32_t length;
         Hashed hashed;
     };
-    // "Outer.Inner.": its texts, outermost first, in pathTexts_.
+    // "Outer.Inner.": its texts, outermost first, in pathTexts.
     struct Path {
         std::uint32_t first;
         std::uint32_t count;
@@ -61,19 +61,19 @@ private:
 
     static Hashed Then(Hashed first, Hashed second);
     std::string_view textOf(std::uint32_t text) const;
-    bool spells(const Parts& parts, std::string_view fullName) const;
+    bool spells(const Parts& candidate, std::string_view fullName) const;
 
-    std::string characters_;  // every text, back to back
-    std::vector<Text> texts_;
-    std::vector<std::uint32_t> pathTexts_;
-    std::vector<Path> paths_;            // path 0: no container
-    std::vector<Parts> parts_;           // by candidate, in table order
-    std::vector<std::uint64_t> hashes_;  // of each candidate's full name
+    std::string characters;  // every text, back to back
+    std::vector<Text> texts;
+    std::vector<std::uint32_t> pathTexts;
+    std::vector<Path> paths;            // path 0: no container
+    std::vector<Parts> parts;           // by candidate, in table order
+    std::vector<std::uint64_t> hashes;  // of each candidate's full name
     // The candidates by the top bits of their full name's hash, in table order within each bucket:
-    // bucket b holds byBucket_[bucketStarts_[b], bucketStarts_[b + 1]).
-    std::vector<std::uint32_t> byBucket_;
-    std::vector<std::uint32_t> bucketStarts_;
-    unsigned bucketBits_ = 0;
+    // bucket b holds byBucket[bucketStarts[b], bucketStarts[b + 1]).
+    std::vector<std::uint32_t> byBucket;
+    std::vector<std::uint32_t> bucketStarts;
+    unsigned bucketBits = 0;
 };
 
 }  // namespace game

@@ -27,7 +27,7 @@ TEST(HostExceptions, ALoadWhoseRegistrationThrowsRegistersTheOtherVariables) {
     const std::vector<std::string> names = match.host().variableNames();
     EXPECT_EQ(names.size(), 21u);
     EXPECT_EQ(std::count(names.begin(), names.end(), "rumble_enable_blue_BallSpring"), 0);
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     EXPECT_EQ(match.grant(0), "BallFreeze");
 }
 
@@ -42,7 +42,7 @@ TEST(HostExceptions, ALoadWhoseLogThrowsStillRegistersTheVariables) {
 class HostExceptionsInAMatch : public LoadedMatch {};
 
 TEST_F(HostExceptionsInAMatch, AGrantWhoseQuestionThrowsStopsAndTheNextOneGrants) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     match.world().setWeight(0, 1.0F);
     match.host().failNextCall("IsInGame");
     game::ItemGrantParams params{match.car(0)};
@@ -56,9 +56,9 @@ TEST_F(HostExceptionsInAMatch, AGrantWhoseQuestionThrowsStopsAndTheNextOneGrants
 }
 
 TEST_F(HostExceptionsInAMatch, AValueChangedCallbackWhoseReadThrowsLeavesItsList) {
-    ASSERT_TRUE(match.setItem(TeamSide::Blue, BallFreeze, true));
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
     match.host().failNextCall("getBoolValue");
-    EXPECT_TRUE(match.setItem(TeamSide::Blue, 4, true));  // the host's call returns
+    EXPECT_TRUE(match.setItem(selection::TeamSide::Blue, 4, true));  // the host's call returns
     for (int grant = 0; grant < 8; ++grant) {
         EXPECT_EQ(match.grant(0), "BallFreeze");
     }
