@@ -132,7 +132,7 @@ FullNameIndex::Hashed FullNameIndex::Then(Hashed first, Hashed second) {
     return {first.hash * second.power + second.hash, first.power * second.power};
 }
 
-FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Candidate> candidates) {
+FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const FunctionCandidate> candidates) {
     const NameView names(tables);
     const std::size_t count = candidates.size();
     NameNumbers textNumbers(names);
@@ -163,6 +163,11 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Candid
             Prefetch(containers[i + Ahead].address + GameObject::Outer);
         }
         const std::uintptr_t address = containers[i].address;
+        // As in ObjectFullName, a container that cannot be read shows as "UnknownName" and ends its chain.
+        if (!names.canRead(address, ObjectReadBytes)) {
+            containers[i].text = textNumbers.of(-1);
+            continue;
+        }
         containers[i].text = textNumbers.of(Read<std::int32_t>(address + GameObject::NameIndex));
         if (level < MaxContainerDepth) {
             const std::uint32_t parent =

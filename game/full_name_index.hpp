@@ -17,7 +17,7 @@
 namespace game {
 
 // A candidate as the table walk read it.
-struct Candidate {
+struct FunctionCandidate {
     std::uintptr_t object;
     std::uintptr_t outer;
     std::int32_t ownName;    // name index
@@ -28,7 +28,7 @@ class FullNameIndex {
 public:
     FullNameIndex() = default;
     // Reads every name that the candidates' full names are made of, as it is now.
-    FullNameIndex(const LocatedTables& tables, std::span<const Candidate> candidates);
+    FullNameIndex(const LocatedTables& tables, std::span<const FunctionCandidate> candidates);
 
     // The position of the latest candidate whose full name was `fullName`, or none.
     std::optional<std::size_t> find(std::string_view fullName) const;

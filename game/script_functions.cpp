@@ -93,8 +93,8 @@ private:
 // The objects of the table whose class is a function's, in table order, with what their full names
 // are made of as read with their classes. Each object is written down in a batch, then kept or
 // dropped by the count alone; the slots are read ahead.
-std::vector<Candidate> FunctionObjects(const LocatedTables& tables) {
-    std::vector<Candidate> candidates;
+std::vector<FunctionCandidate> FunctionObjects(const LocatedTables& tables) {
+    std::vector<FunctionCandidate> candidates;
     const auto objects = Read<GameArray>(tables.locatedObjectTable);
     if (objects.data == 0) {
         return candidates;
@@ -108,7 +108,7 @@ std::vector<Candidate> FunctionObjects(const LocatedTables& tables) {
     ClassVerdicts classes(names);
     candidates.reserve(count / 4);
     constexpr std::size_t Batch = 256;
-    std::array<Candidate, Batch> batch;
+    std::array<FunctionCandidate, Batch> batch;
     std::size_t batched = 0;
     const auto flush = [&] {
         candidates.insert(candidates.end(), batch.begin(), batch.begin() + batched);
@@ -146,10 +146,10 @@ std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const Lo
         if (tables.locatedObjectTable == 0) {
             return found;  // nothing to take a snapshot of yet
         }
-        const std::vector<Candidate> candidates = FunctionObjects(tables);
+        const std::vector<FunctionCandidate> candidates = FunctionObjects(tables);
         ScriptFunctionSnapshot snapshot{{}, FullNameIndex(tables, candidates)};
         snapshot.functions.reserve(candidates.size());
-        for (const Candidate& candidate : candidates) {
+        for (const FunctionCandidate& candidate : candidates) {
             snapshot.functions.push_back(candidate.object);
         }
         map.snapshot = std::move(snapshot);

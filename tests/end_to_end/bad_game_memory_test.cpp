@@ -23,6 +23,7 @@ using sandbox::GameBuild;
 using sandbox::World;
 using testing_support::Access;
 using testing_support::BallFreeze;
+using testing_support::LoadedMatch;
 using testing_support::MatchIn;
 using testing_support::OnlyDrawn;
 using testing_support::Pages;

@@ -132,9 +132,15 @@ TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
 
 TEST_F(ItemGrant, TakesTheRefillFunctionFoundAtLoad) {
     ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
-    // With both headers emptied, any lookup would find nothing: the function must come from the load.
-    game::Write(World::ObjectTableHeader(), game::GameArray{});
-    game::Write(World::NameTableHeader(), game::GameArray{});
+    // RefillPool renamed after the load: a lookup now would find nothing, so the function must come
+    // from the load.
+    std::vector<std::byte> renamed(game::NameEntry::Size);
+    const std::u16string units = u"Renamed";
+    std::memcpy(renamed.data() + game::NameEntry::NameText, units.data(), units.size() * sizeof(char16_t));
+    const auto index =
+        game::Read<std::int32_t>(match.world().refillPoolFunction() + game::GameObject::NameIndex);
+    match.world().memory().nameElements()[static_cast<std::size_t>(index)] =
+        reinterpret_cast<std::uintptr_t>(renamed.data());
     match.grant(0);
     match.grant(0);
     match.grant(0);

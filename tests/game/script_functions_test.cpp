@@ -334,7 +334,7 @@ public:
     }
 
     std::uintptr_t object(std::uint32_t number) const { return pages.address(1) + number * 0x80; }
-    game::LocatedTables tables() const { return {pages.address(0), pages.address(0) + 16}; }
+    game::LocatedTables tables() const { return {pages.address(0), pages.address(0) + 16, nullptr}; }
 
     Pages pages{4};
 };
