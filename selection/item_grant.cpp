@@ -1,5 +1,6 @@
 #include "selection/item_grant.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,15 @@ constexpr float DrawnWeight = 2.0F;
 constexpr float OtherWeight = 0.0F;
 constexpr const char* PoolRefusedLine =
     "(onGiveItem) Error: the item pool does not have the layout this plugin knows";
+
+// The catalogue position of a drawn internal name; none for "", the draw of a team with nothing on.
+std::optional<ItemIndex> drawnIndex(const ItemCatalogue& catalogue, const std::string& item) {
+    const auto found = std::find(catalogue.internalNames.begin(), catalogue.internalNames.end(), item);
+    if (item.empty() || found == catalogue.internalNames.end()) {
+        return std::nullopt;
+    }
+    return static_cast<ItemIndex>(found - catalogue.internalNames.begin());
+}
 
 }  // namespace
 
@@ -43,7 +53,11 @@ void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* para
     if (params == nullptr || poolCycle == 0) {
         return;
     }
-    if (context.game.IsInOnlineGame() || !context.game.IsInGame()) {
+    if (context.game.IsInOnlineGame()) {
+        context.record.recordOnline();
+        return;
+    }
+    if (!context.game.IsInGame()) {
         return;
     }
     ServerWrapper server = context.game.GetGameEventAsServer();
@@ -67,6 +81,7 @@ void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* para
         return;
     }
     const std::string item = context.pickRandomItem(team);
+    context.record.recordDraw(team, drawnIndex(context.catalogue, item));
 
     const game::GameArray pool = *recognised;
     // A pool without entries memory has nothing to visit, whatever its count says.

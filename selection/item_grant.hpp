@@ -10,6 +10,8 @@
 #include "game/table_locator.hpp"
 #include "host/cvar.hpp"
 #include "host/game.hpp"
+#include "selection/grant_record.hpp"
+#include "selection/item_catalogue.hpp"
 #include "selection/pool_check.hpp"
 
 namespace selection {
@@ -41,6 +43,9 @@ struct ItemGrantContext {
     game::ScriptFunctionMap& scriptFunctions;
     const game::LocatedTables& tables;
     PoolCheck& poolCheck;
+    // What this grant saw, for the settings page; the catalogue gives the drawn name's position.
+    GrantRecord& record;
+    const ItemCatalogue& catalogue;
 };
 
 // The game is about to give the car in `params` an item from the pool of `caller`, an
