@@ -34,12 +34,30 @@ void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
     // The draw goes through pickRandomItem, the plugin's own choice for a team.
     selection::onGiveItem(
         {*gameHandle, *managerHandle, [this](std::int32_t team) { return pickRandomItem(team); },
-         moduleState.refill, moduleState.scriptFunctions, moduleState.tables, moduleState.poolCheck},
+         moduleState.refill, moduleState.scriptFunctions, moduleState.tables, moduleState.poolCheck,
+         moduleState.lastGrant, catalogue},
         caller, params);
 }
 
 void Brawlmix1::drawSettingsPage() {
-    guarded([&] { ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified); });
+    ui::PageStatus status;
+    switch (moduleState.tableStatus) {
+        case game::TableStatus::Verified:
+            status.tables = moduleState.tableFindings.searchedByShape() ? ui::PageStatus::Tables::ByShape
+                                                                        : ui::PageStatus::Tables::ByPattern;
+            break;
+        case game::TableStatus::Mismatch:
+            status.tables = ui::PageStatus::Tables::NotSupported;
+            break;
+        case game::TableStatus::NotFound:
+            status.tables = ui::PageStatus::Tables::NotFound;
+            break;
+    }
+    status.objects = moduleState.tableFindings.objects.header.count;
+    status.names = moduleState.tableFindings.names.header.count;
+    status.poolRefused = moduleState.poolCheck.poolRefused.load();
+    status.lastGrant = moduleState.lastGrant.last();
+    guarded([&] { ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified, status); });
 }
 
 std::string Brawlmix1::getSettingsTitle() {

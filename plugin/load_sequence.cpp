@@ -92,6 +92,9 @@ void Brawlmix1::onLoad() {
     moduleState.poolCheck.reset();
     game::TableStatus status = game::TableStatus::Mismatch;
     guarded([&] { status = game::VerifyTables(tables); });
+    moduleState.tableStatus = status;
+    // The grants the page tells of are this load's.
+    moduleState.lastGrant.clear();
     if (status == game::TableStatus::NotFound) {
         guarded([&] { managerHandle->log(plugin::LoadErrorLine); });
         guarded([&] { managerHandle->log(plugin::missingTablesLine(tables)); });

@@ -9,6 +9,7 @@
 #include "game/script_functions.hpp"
 #include "game/table_locator.hpp"
 #include "host/plugin.hpp"
+#include "selection/grant_record.hpp"
 #include "selection/item_grant.hpp"
 #include "selection/pool_check.hpp"
 #include "selection/team_item_list.hpp"
@@ -28,6 +29,10 @@ struct ModuleState {
     selection::RefillCache refill;
     // The grant's verdicts on the caller and its pool, and whether it refused a pool since the load.
     selection::PoolCheck poolCheck;
+    // The last load's verdict on the tables, and what the grants since it saw: the settings page's
+    // status lines.
+    game::TableStatus tableStatus = game::TableStatus::NotFound;
+    selection::GrantRecord lastGrant;
     // The one handle to the plugin object that getPlugin hands out. Last, so that at unload the plugin
     // object goes before the state its callbacks use.
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> pluginHandle;

@@ -1,10 +1,11 @@
 #pragma once
 // The settings page: two columns of eleven switches, one per item and team, drawn afresh every frame
-// from the console variables.
+// from the console variables; below them what the plugin is doing and buttons that set a team at once.
 
 #include <cstdint>
 
 #include "host/cvar.hpp"
+#include "selection/grant_record.hpp"
 #include "selection/item_catalogue.hpp"
 
 namespace ui {
@@ -12,9 +13,22 @@ namespace ui {
 // The page's title in the host's list of plugin settings.
 inline constexpr const char* SettingsTitle = "Brawl Mix";
 
+// What the page's status lines tell besides the switches.
+struct PageStatus {
+    // How the last load found the game's tables: ByShape when one of them came from the search by
+    // shape, with the counts of the two tables as the load read them.
+    enum class Tables { NotFound, ByPattern, ByShape, NotSupported };
+    Tables tables = Tables::NotFound;
+    std::int32_t objects = 0;
+    std::int32_t names = 0;
+    // A grant since the load found an item pool it did not recognise and left it alone.
+    bool poolRefused = false;
+    selection::GrantSeen lastGrant;
+};
+
 // Draws the page into the current Dear ImGui window; the warning line shows unless `tablesVerified`.
 void drawSettingsPage(CVarManagerWrapper& manager, const selection::ItemCatalogue& catalogue,
-                      bool tablesVerified);
+                      bool tablesVerified, const PageStatus& status);
 
 // Makes the host's UI context, handed over as an address-sized value, the current one.
 void adoptUiContext(std::uintptr_t context);
