@@ -5,7 +5,17 @@ namespace sandbox {
 std::vector<std::string> DrawnPage::outline() const {
     std::vector<std::string> texts;
     for (const auto& element : elements) {
-        texts.push_back(element.kind == PageElement::Kind::Separator ? "---" : element.text);
+        switch (element.kind) {
+            case PageElement::Kind::Separator:
+                texts.push_back("---");
+                break;
+            case PageElement::Kind::Button:
+                texts.push_back("[" + element.text + "]");
+                break;
+            case PageElement::Kind::Line:
+                texts.push_back(element.text);
+                break;
+        }
     }
     return texts;
 }

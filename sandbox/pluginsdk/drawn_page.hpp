@@ -27,10 +27,10 @@ struct Box {
 enum class Highlight { None, Selected, Hovered, Held };
 
 struct PageElement {
-    enum class Kind { Line, Separator };
+    enum class Kind { Line, Separator, Button };
     Kind kind = Kind::Line;
-    std::string text;  // empty for a separator
-    Box box;
+    std::string text;  // empty for a separator; a button's label
+    Box box;           // a button's: its frame
     Highlight highlight = Highlight::None;
 
     bool operator==(const PageElement&) const = default;
@@ -41,7 +41,7 @@ struct PLUGINSDK_API DrawnPage {
     // Below the title bar, in drawing order: for two columns, the left one before the right one.
     std::vector<PageElement> elements;
 
-    // The elements as texts, a separator as "---".
+    // The elements as texts, a separator as "---", a button as "[label]".
     std::vector<std::string> outline() const;
     // The lines only, in drawing order.
     std::vector<PageElement> lines() const;

@@ -206,6 +206,14 @@ void Host::setVariable(Variable& variable, const std::string& value) {
     }
 }
 
+void Host::setValueRequested(Variable& variable, const std::string& value) {
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back({Request::Kind::SetValue, variable.name, value});
+    }
+    setVariable(variable, value);
+}
+
 void Host::addListener(Variable& variable, std::function<void(std::string, CVarWrapper)> callback) {
     std::lock_guard lock(mutex_);
     requests_.push_back({Request::Kind::AttachCallback, variable.name});

@@ -43,12 +43,15 @@ struct Request {
         IsInOnlineGame,
         IsInGame,
         GetGameEventAsServer,
+        // A plugin's setValue on a variable's handle.
+        SetValue,
         // The plugin has let go of its last copy of the handle.
         ReleaseGameHandle,
         ReleaseManagerHandle,
     };
     Kind kind;
-    std::string name;  // variable or event name; empty for the others
+    std::string name = {};   // variable or event name; empty for the others
+    std::string value = {};  // the text a SetValue wrote
 };
 
 class PLUGINSDK_API Host {
@@ -86,6 +89,8 @@ public:
     // after every write, the same value included. False when there is no such variable.
     bool setVariable(const std::string& name, const std::string& value);
     void setVariable(Variable& variable, const std::string& value);
+    // A plugin's setValue: journaled, then as setVariable.
+    void setValueRequested(Variable& variable, const std::string& value);
     void addListener(Variable& variable, std::function<void(std::string, CVarWrapper)> callback);
     std::vector<std::string> variableNames() const;
     std::vector<Request> requests() const;

@@ -2,7 +2,8 @@
 //   1. shapes: triangles joined by shared vertices (a glyph, a filled rectangle, a line), in drawing order
 //   2. glyphs: four-vertex shapes whose texture corner is a glyph's corner in the font atlas
 //   3. lines: glyphs that continue each other on one baseline, spaces recovered from the gaps
-//   4. separators and highlights: thin horizontal shapes and filled rectangles of the style's colours
+//   4. separators, highlights and buttons: thin horizontal shapes and filled rectangles of the style's
+//      colours; a line inside a button's frame is its label
 
 #include "sandbox/pluginsdk/page_reader.hpp"
 
@@ -136,6 +137,8 @@ public:
                        {ColourOf(style, ImGuiCol_HeaderHovered), Highlight::Hovered},
                        {ColourOf(style, ImGuiCol_HeaderActive), Highlight::Held}};
         separator_ = ColourOf(style, ImGuiCol_Separator);
+        buttonColours_ = {ColourOf(style, ImGuiCol_Button), ColourOf(style, ImGuiCol_ButtonHovered),
+                          ColourOf(style, ImGuiCol_ButtonActive)};
     }
 
     void read(const ImDrawList& list) {
@@ -153,7 +156,9 @@ public:
             const auto highlight =
                 std::find_if(highlights_.begin(), highlights_.end(),
                              [colour](const auto& entry) { return entry.first == colour; });
-            if (highlight != highlights_.end()) {
+            if (std::find(buttonColours_.begin(), buttonColours_.end(), colour) != buttonColours_.end()) {
+                buttons_.push_back(box);
+            } else if (highlight != highlights_.end()) {
                 rows_.push_back({box, highlight->second});
             } else if (colour == separator_ && box.bottom - box.top <= MaxSeparatorHeight &&
                        box.right - box.left >= MinSeparatorWidth) {
@@ -165,6 +170,13 @@ public:
 
     DrawnPage finish() {
         for (auto& element : page_.elements) {
+            for (const Box& button : buttons_) {
+                if (element.kind == PageElement::Kind::Line &&
+                    button.contains(element.box.centerX(), element.box.centerY())) {
+                    element.kind = PageElement::Kind::Button;
+                    element.box = button;
+                }
+            }
             for (const auto& [row, highlight] : rows_) {
                 if (element.kind == PageElement::Kind::Line &&
                     row.contains(element.box.centerX(), element.box.centerY())) {
@@ -227,6 +239,8 @@ private:
     float spaceAdvance_ = 1;
     std::vector<std::pair<ImU32, Highlight>> highlights_;
     ImU32 separator_ = 0;
+    std::vector<ImU32> buttonColours_;
+    std::vector<Box> buttons_;
     std::optional<PageElement> line_;
     std::vector<std::pair<Box, Highlight>> rows_;
     DrawnPage page_;

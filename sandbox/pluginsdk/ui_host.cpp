@@ -39,6 +39,9 @@ UiHost::UiHost(Host& host, int width, int height) : host_(host), mouseX_(-FLT_MA
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    // The dark style paints a hovered button in the colour of a held row; a shade apart, a frame read
+    // back tells the two apart.
+    ImGui::GetStyle().Colors[ImGuiCol_ButtonHovered].w = 0.9f;
     renderer_ = FrameRenderer::Create(width, height);
     if (renderer_ == nullptr) {
         // Frames can still be drawn and read; only writePng has nothing to render with.
@@ -56,6 +59,17 @@ UiHost::~UiHost() {
     renderer_.reset();
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(previous != context_ ? previous : nullptr);
+}
+
+void UiHost::resize(int width, int height) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    if (renderer_ != nullptr) {
+        renderer_.reset();
+        renderer_ = FrameRenderer::Create(width, height);
+    }
+    ImGui::SetCurrentContext(previous != nullptr ? previous : context_);
 }
 
 void UiHost::moveMouse(float x, float y) {

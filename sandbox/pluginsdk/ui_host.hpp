@@ -29,6 +29,9 @@ public:
     UiHost(const UiHost&) = delete;
     UiHost& operator=(const UiHost&) = delete;
 
+    // The frames from now on are `width` by `height` pixels, the settings window filling them.
+    void resize(int width, int height);
+
     // Where the next frames see the mouse, in pixels of the frame, and its left button.
     void moveMouse(float x, float y);
     void moveMouseAway();

@@ -48,7 +48,7 @@ bool CVarWrapper::getBoolValue() {
 void CVarWrapper::setValue(std::string value) {
     if (memory_address != 0) {
         sandbox::Variable& variable = VariableAt(memory_address);
-        variable.host->setVariable(variable, value);
+        variable.host->setValueRequested(variable, value);
     }
 }
 
