@@ -166,7 +166,7 @@ int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue
     ReplacingFile picture;
     const bool pictureOnStandardOutput = options.settingsPng == "-";
     if (options.settingsPng) {
-        const auto png = SettingsPagePng(match.host(), 720, 300);
+        const auto png = SettingsPagePng(match.host(), HostPaneWidth, SettingsPictureHeight);
         const std::string_view bytes =
             png ? std::string_view(reinterpret_cast<const char*>(png->data()), png->size())
                 : std::string_view();

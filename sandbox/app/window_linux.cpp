@@ -33,10 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* WindowTitle = "Brawl Mix sandbox";
-constexpr int WindowWidth = 1260;
-constexpr int WindowHeight = 620;
-// The host's settings window takes the left part, the match the rest.
-constexpr int HostWidth = 600;
 constexpr auto FrameTime = std::chrono::microseconds(1'000'000 / 60);
 // At full pace the grants may take half of each frame.
 constexpr auto FullPaceBudget = FrameTime / 2;
@@ -54,6 +50,7 @@ const ImVec4 OrangeBar(0.96f, 0.56f, 0.16f, 1.0f);
 // The mouse as the host's settings window sees it: only over its part of the window. A press and
 // its release can arrive between two frames; the press is held for one frame so the page sees it.
 struct HostMouse {
+    int height = MinWindowHeight;
     bool inside = false;
     float x = -FLT_MAX;
     float y = -FLT_MAX;
@@ -61,7 +58,7 @@ struct HostMouse {
     bool pressed = false;
 
     void move(int windowX, int windowY) {
-        inside = windowX >= 0 && windowX < HostWidth && windowY >= 0 && windowY < WindowHeight;
+        inside = windowX >= 0 && windowX < HostPaneWidth && windowY >= 0 && windowY < height;
         x = inside ? static_cast<float>(windowX) : -FLT_MAX;
         y = inside ? static_cast<float>(windowY) : -FLT_MAX;
     }
@@ -113,9 +110,10 @@ void TeamBars(LiveMatch& live, selection::TeamSide side) {
     const selection::ItemCatalogue& catalogue = live.catalogue();
     const TeamReceived& team = live.received(side);
     const std::uint64_t grants = team.grants();
-    ImGui::Text("%s team: %llu grants since its last change",
-                side == selection::TeamSide::Blue ? "Blue" : "Orange",
-                static_cast<unsigned long long>(grants));
+    // Wrapped in its column: at any count it stays beside the other team's, never across it.
+    ImGui::TextWrapped("%s team: %llu grants since its last change",
+                       side == selection::TeamSide::Blue ? "Blue" : "Orange",
+                       static_cast<unsigned long long>(grants));
     const float labelWidth = ImGui::CalcTextSize("Grappling Hook").x + 3 * ImGui::GetStyle().ItemSpacing.x;
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, side == selection::TeamSide::Blue ? BlueBar : OrangeBar);
     const auto bar = [&](const std::string& name, std::uint64_t count, bool on) {
@@ -144,10 +142,9 @@ struct PanelState {
     std::string buttonBox;
 };
 
-void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state) {
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(HostWidth), 0));
-    ImGui::SetNextWindowSize(
-        ImVec2(static_cast<float>(WindowWidth - HostWidth), static_cast<float>(WindowHeight)));
+void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state, int width, int height) {
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(HostPaneWidth), 0));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width - HostPaneWidth), static_cast<float>(height)));
     ImGui::Begin("Match", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
@@ -252,6 +249,40 @@ bool HandleEventsUntil(Clock::time_point due, SDL_Window* window, HostMouse& mou
     return open;
 }
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// The starting size where the screen has room for it, else as much of the screen as it has, never
+// below the smallest size.
+WindowSize StartSize() {
+    WindowSize size{StartWindowWidth, StartWindowHeight};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        size.width = std::max(MinWindowWidth, std::min(size.width, usable.w));
+        size.height = std::max(MinWindowHeight, std::min(size.height, usable.h));
+    }
+    return size;
+}
+
+WindowSize CurrentSize(SDL_Window* window) {
+    WindowSize size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    return {std::max(size.width, MinWindowWidth), std::max(size.height, MinWindowHeight)};
+}
+
+// What the host's pane shows: its rendered frames, copied without blending.
+SDL_Texture* HostTexture(SDL_Renderer* renderer, int height) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                             HostPaneWidth, height);
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    }
+    return texture;
+}
+
 }  // namespace
 
 int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& catalogue) {
@@ -300,15 +331,17 @@ int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& cat
         return 2;
     }
 
+    const WindowSize start = StartSize();
     SdlPointer<SDL_Window> window(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED,
-                                                   SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight,
-                                                   SDL_WINDOW_SHOWN));
+                                                   SDL_WINDOWPOS_CENTERED, start.width, start.height,
+                                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
+    if (window) {
+        SDL_SetWindowMinimumSize(window.get(), MinWindowWidth, MinWindowHeight);
+    }
     SdlPointer<SDL_Renderer> renderer(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE)
                                              : nullptr);
-    SdlPointer<SDL_Texture> hostPixels(renderer ? SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,
-                                                                    SDL_TEXTUREACCESS_STREAMING, HostWidth,
-                                                                    WindowHeight)
-                                                : nullptr);
+    WindowSize size = start;
+    SdlPointer<SDL_Texture> hostPixels(renderer ? HostTexture(renderer.get(), size.height) : nullptr);
     if (!hostPixels) {
         std::fprintf(stderr, "brawlmix-sandbox: cannot open the window (%s)\n", SDL_GetError());
         return 1;
@@ -326,11 +359,12 @@ int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& cat
         }
         live.attachJournal(journal.file);
     }
-    SDL_SetTextureBlendMode(hostPixels.get(), SDL_BLENDMODE_NONE);
 
     PanelContext panel(window.get(), renderer.get());
-    UiHost ui(live.match().host(), HostWidth, WindowHeight);
+    UiHost ui(live.match().host(), HostPaneWidth, size.height);
+    live.journal(Format("window %d %d", size.width, size.height));
     HostMouse mouse;
+    mouse.height = size.height;
     PanelState state;
     std::vector<std::string> switchBoxes;
     DrawnPage shownPage;
@@ -341,6 +375,24 @@ int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& cat
         lastFrame = now;
         due = std::max(due + FrameTime, now);
 
+        // Laid out for no less than the smallest size, should something make the window smaller.
+        if (const WindowSize shown = CurrentSize(window.get()); shown != size) {
+            if (shown.height != size.height) {
+                SdlPointer<SDL_Texture> resized(HostTexture(renderer.get(), shown.height));
+                if (!resized) {
+                    std::fprintf(stderr, "brawlmix-sandbox: cannot resize the window (%s)\n", SDL_GetError());
+                    return 1;
+                }
+                hostPixels = std::move(resized);
+                ui.resize(HostPaneWidth, shown.height);
+                mouse.height = shown.height;
+                // Shown anew from the next frame's pixels.
+                shownPage = DrawnPage();
+            }
+            size = shown;
+            live.journal(Format("window %d %d", size.width, size.height));
+        }
+
         // The host's frame first: a click on the page writes its variable there.
         mouse.feed(ui);
         DrawnPage page = ui.drawSettingsFrame();
@@ -348,8 +400,9 @@ int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& cat
         // rendered again.
         if (page != shownPage) {
             const std::vector<std::uint8_t> pixels = ui.renderRgba();
-            if (pixels.size() == std::size_t{HostWidth} * WindowHeight * RgbaBytes) {
-                SDL_UpdateTexture(hostPixels.get(), nullptr, pixels.data(), HostWidth * RgbaBytes);
+            if (pixels.size() ==
+                std::size_t{HostPaneWidth} * static_cast<std::size_t>(size.height) * RgbaBytes) {
+                SDL_UpdateTexture(hostPixels.get(), nullptr, pixels.data(), HostPaneWidth * RgbaBytes);
             }
         }
         if (auto boxes = SwitchBoxes(page, catalogue); boxes != switchBoxes) {
@@ -369,11 +422,11 @@ int RunWindow(const SandboxOptions& options, const selection::ItemCatalogue& cat
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        DrawPanel(live, options, state);
+        DrawPanel(live, options, state, size.width, size.height);
         ImGui::Render();
         SDL_SetRenderDrawColor(renderer.get(), 0x10, 0x10, 0x14, 0xFF);
         SDL_RenderClear(renderer.get());
-        const SDL_Rect hostPart{0, 0, HostWidth, WindowHeight};
+        const SDL_Rect hostPart{0, 0, HostPaneWidth, size.height};
         SDL_RenderCopy(renderer.get(), hostPixels.get(), nullptr, &hostPart);
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         SDL_RenderPresent(renderer.get());
