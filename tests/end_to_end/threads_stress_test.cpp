@@ -1,14 +1,17 @@
-// The host's two threads at once: its render thread clicks the page's switches while its game thread
-// runs item grants through the hook. A removed lock is caught by ThreadSanitizer (the tsan preset, run
-// by scripts/test and CI); the plain build's run catches it only when the threads happen to collide.
+// The host's two threads at once: its render thread clicks the page's switches, or draws the page,
+// while its game thread runs item grants through the hook. A removed lock is caught by ThreadSanitizer (the
+// tsan preset, run by scripts/test and CI); the plain build's run catches it only when the threads happen to
+// collide.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "host/cvar.hpp"
+#include "sandbox/pluginsdk/ui_host.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
 #include "tests/support/start_gate.hpp"
 
@@ -74,6 +77,48 @@ TEST_F(SwitchesAndGrants, OnTwoThreadsTheListsEndAsTheVariablesSay) {
             }
         }
         EXPECT_EQ(granted, EnabledNow(match.host(), catalogue, side));
+    }
+}
+
+// The page reads what the grants record while they record it: each frame tells of one whole grant.
+TEST_F(SwitchesAndGrants, ThePageTellsOfWholeGrantsWhileTheyRun) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, 8, true));     // Freezer
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Orange, 10, true));  // Tornado
+    match.grant(0);
+    const std::set<std::string> whole = {
+        "Last grant: offline, Freezer for a blue car.",
+        "Last grant: offline, Tornado for an orange car.",
+        "Last grant: in an online match, where the game hands out its own items.",
+    };
+    constexpr int Frames = 150;
+
+    testing_support::StartGate start(2);
+    std::atomic<bool> drawing{true};
+    std::set<std::string> seen;
+    std::thread render([&] {
+        // The host's settings window lives on its render thread.
+        sandbox::UiHost ui(match.host(), 680, 600);
+        start.arriveAndWait();
+        for (int frame = 0; frame < Frames; ++frame) {
+            for (const auto& line : ui.drawSettingsFrame().lines()) {
+                if (line.text.rfind("Last grant: ", 0) == 0) {
+                    seen.insert(line.text);
+                }
+            }
+        }
+        drawing = false;
+    });
+    start.arriveAndWait();
+    // Blue, orange and an online grant in turn, for as long as the page is drawn.
+    for (int round = 0; drawing; ++round) {
+        match.host().setOnline(round % 3 == 2);
+        match.grant(round % 3 == 0 ? 0 : 255);
+        match.host().clearConsole();
+    }
+    render.join();
+    EXPECT_FALSE(seen.empty());
+    for (const auto& line : seen) {
+        EXPECT_TRUE(whole.contains(line)) << line;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "sandbox/app/window.hpp"
 #include "tests/ui/settings_page_fixture.hpp"
 
 namespace {
@@ -15,9 +16,9 @@ namespace {
 using pagetest::FrameHeight;
 using pagetest::FrameWidth;
 
-// The whole page and little else: the picture in the README.
-constexpr int PictureWidth = 720;
-constexpr int PictureHeight = 288;
+// The whole page and little else, as wide as the sandbox window's pane: the picture in the README.
+constexpr int PictureWidth = sandbox::HostPaneWidth;
+constexpr int PictureHeight = sandbox::SettingsPictureHeight;
 
 class SettingsPagePicture : public pagetest::SettingsPageFixture {};
 

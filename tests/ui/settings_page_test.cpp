@@ -82,14 +82,19 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         for (selection::ItemIndex item = 0; item < c.orange; ++item) {
             expected.push_back(Eq(catalogue.displayNames[static_cast<std::size_t>(item)]));
         }
+        std::vector<std::string> outline = page.outline();
         if (c.orange == selection::ItemCount) {
-            // The two credit lines close the page.
+            // The two credit lines, then the status block opens with a separator.
             expected.push_back(Eq("---"));
             expected.push_back(Not(IsEmpty()));
             expected.push_back(Not(IsEmpty()));
+            expected.push_back(Eq("---"));
+            ASSERT_GT(outline.size(), expected.size());
+            outline.resize(expected.size());
         }
         EXPECT_EQ(page.title, "Brawl Mix");
-        EXPECT_THAT(page.outline(), ::testing::ElementsAreArray(expected));
+        // A missing variable ends the page where it is missing: nothing of the status block follows.
+        EXPECT_THAT(outline, ::testing::ElementsAreArray(expected));
         // A missing variable ends the page with its two columns still open.
         EXPECT_EQ(frames.columnsLeftByPage(), c.orange == selection::ItemCount ? 1 : 2);
     }
