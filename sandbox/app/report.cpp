@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 #include "sandbox/app/format.hpp"
 
@@ -89,10 +88,6 @@ void CountGrant(TeamReceived& team, const std::optional<std::string>& granted,
     } else {
         ++team.items[static_cast<std::size_t>(found - catalogue.internalNames.begin())];
     }
-}
-
-std::uint64_t TeamReceived::grants() const {
-    return std::accumulate(items.begin(), items.end(), nothing);
 }
 
 std::string ReportTables(const MatchReport& report, const SandboxOptions& options,

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ struct TeamReceived {
     std::array<bool, selection::ItemCount> enabled{};
     std::array<std::uint64_t, selection::ItemCount> items{};
     std::uint64_t nothing = 0;
-    std::uint64_t grants() const;
+    std::uint64_t grants() const { return std::accumulate(items.begin(), items.end(), nothing); }
 };
 
 // Counts one grant: the pickup name granted, none when the game granted nothing.

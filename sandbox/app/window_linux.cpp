@@ -23,6 +23,7 @@
 
 #include "sandbox/app/format.hpp"
 #include "sandbox/app/live_match.hpp"
+#include "sandbox/app/team_bars.hpp"
 #include "sandbox/app/window.hpp"
 #include "sandbox/pluginsdk/ui_host.hpp"
 
@@ -43,9 +44,6 @@ constexpr int RgbaBytes = 4;
 constexpr std::array<int, 10> Paces = {2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000};
 constexpr int FullPace = static_cast<int>(Paces.size());
 constexpr int StartingPace = 3;
-
-const ImVec4 BlueBar(0.22f, 0.47f, 0.92f, 1.0f);
-const ImVec4 OrangeBar(0.96f, 0.56f, 0.16f, 1.0f);
 
 // The mouse as the host's settings window sees it: only over its part of the window. A press and
 // its release can arrive between two frames; the press is held for one frame so the page sees it.
@@ -106,40 +104,34 @@ std::vector<std::string> SwitchBoxes(const DrawnPage& page, const selection::Ite
     return lines;
 }
 
-void TeamBars(LiveMatch& live, selection::TeamSide side) {
-    const selection::ItemCatalogue& catalogue = live.catalogue();
-    const TeamReceived& team = live.received(side);
-    const std::uint64_t grants = team.grants();
-    // Wrapped in its column: at any count it stays beside the other team's, never across it.
-    ImGui::TextWrapped("%s team: %llu grants since its last change",
-                       side == selection::TeamSide::Blue ? "Blue" : "Orange",
-                       static_cast<unsigned long long>(grants));
-    const float labelWidth = ImGui::CalcTextSize("Grappling Hook").x + 3 * ImGui::GetStyle().ItemSpacing.x;
-    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, side == selection::TeamSide::Blue ? BlueBar : OrangeBar);
-    const auto bar = [&](const std::string& name, std::uint64_t count, bool on) {
-        const float share = grants == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(grants);
-        if (on) {
-            ImGui::TextUnformatted(name.c_str());
-        } else {
-            ImGui::TextDisabled("%s", name.c_str());
-        }
-        ImGui::SameLine(labelWidth);
-        const std::string overlay =
-            Format("%.1f %%  (%llu)", 100.0 * share, static_cast<unsigned long long>(count));
-        ImGui::ProgressBar(share, ImVec2(-FLT_MIN, 0), overlay.c_str());
-    };
+// What the host showed of a team's variables, for its bars.
+TeamBarsShown Shown(LiveMatch& live, selection::TeamSide side) {
+    TeamBarsShown shown{live.received(side), {}};
     for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
-        bar(catalogue.displayNames[static_cast<std::size_t>(item)],
-            team.items[static_cast<std::size_t>(item)], live.itemOn(side, item));
+        shown.on[static_cast<std::size_t>(item)] = live.itemOn(side, item);
     }
-    bar("nothing", team.nothing, false);
-    ImGui::PopStyleColor();
+    return shown;
+}
+
+std::string BoxLine(const char* what, const HeadingBox& box) {
+    return Format("%s %d %d %d %d", what, static_cast<int>(box.left), static_cast<int>(box.top),
+                  static_cast<int>(box.right), static_cast<int>(box.bottom));
+}
+
+// Where something is drawn goes to the journal when it first shows and whenever it moves.
+void JournalWhenMoved(LiveMatch& live, std::string line, std::string& last) {
+    if (line != last) {
+        live.journal(line);
+        last = std::move(line);
+    }
 }
 
 struct PanelState {
     int pace = StartingPace;
     bool reloadClicked = false;
     std::string buttonBox;
+    std::string blueHeading;
+    std::string orangeHeading;
 };
 
 void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state, int width, int height) {
@@ -161,12 +153,7 @@ void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state
     state.reloadClicked = ImGui::Button("Reload plugin");
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    const std::string box = Format("button reload %d %d %d %d", static_cast<int>(min.x),
-                                   static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y));
-    if (box != state.buttonBox) {
-        live.journal(box);
-        state.buttonBox = box;
-    }
+    JournalWhenMoved(live, BoxLine("button reload", {min.x, min.y, max.x, max.y}), state.buttonBox);
     ImGui::SameLine();
     ImGui::Text("loads: %llu", static_cast<unsigned long long>(live.loads()));
 
@@ -176,11 +163,11 @@ void DrawPanel(LiveMatch& live, const SandboxOptions& options, PanelState& state
     ImGui::SliderInt("Pace", &state.pace, 0, FullPace, paceText.c_str(), ImGuiSliderFlags_AlwaysClamp);
     ImGui::Separator();
 
-    ImGui::Columns(2, "teams", false);
-    TeamBars(live, selection::TeamSide::Blue);
-    ImGui::NextColumn();
-    TeamBars(live, selection::TeamSide::Orange);
-    ImGui::Columns(1);
+    const TeamHeadings headings = DrawTeamBars(Shown(live, selection::TeamSide::Blue),
+                                               Shown(live, selection::TeamSide::Orange), live.catalogue());
+    // A count that gets longer may wrap a heading.
+    JournalWhenMoved(live, BoxLine("heading blue", headings.blue), state.blueHeading);
+    JournalWhenMoved(live, BoxLine("heading orange", headings.orange), state.orangeHeading);
     ImGui::Separator();
 
     ImGui::TextUnformatted("Host console, last lines");

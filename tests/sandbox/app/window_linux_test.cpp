@@ -383,6 +383,43 @@ TEST_F(SandboxWindow, TheReloadButtonReloadsTheModuleAndTheChoicesSurvive) {
     closeWindow();
 }
 
+TEST_F(SandboxWindow, AtItsSmallestTheSwitchesStayInTheHostsPaneAndTheHeadingsApart) {
+    start("--blue all --orange Tornado");
+    ASSERT_TRUE(waitFor([](const std::string& line) { return line.rfind("window ", 0) == 0; }));
+    ASSERT_FALSE(window().empty()) << "no window named \"Brawl Mix sandbox\" appeared";
+    ASSERT_EQ(
+        std::system(("DISPLAY=" + display_ + " xdotool windowsize --sync " + window() + " 1000 600").c_str()),
+        0);
+    ASSERT_TRUE(waitForLine("window 1000 600"));
+    const auto box = [](const std::string& line) {
+        const auto words = Words(line);
+        std::vector<int> numbers;
+        for (std::size_t i = words.size() - 4; i < words.size(); ++i) {
+            numbers.push_back(std::stoi(words[i]));
+        }
+        return numbers;
+    };
+    // Both headings once more after the change: the match pane is drawn at its new width.
+    const auto blue = waitFor([](const std::string& line) { return line.rfind("heading blue ", 0) == 0; });
+    const auto orange =
+        waitFor([](const std::string& line) { return line.rfind("heading orange ", 0) == 0; });
+    ASSERT_TRUE(blue && orange);
+    const auto left = box(*blue);
+    const auto right = box(*orange);
+    EXPECT_GE(left[0], 680);
+    EXPECT_LT(left[2], right[0]);
+    EXPECT_LE(right[2], 1000);
+    // Where the host drew the switches, all in its pane.
+    for (const auto& line : journal_) {
+        if (line.rfind("switch ", 0) == 0) {
+            const auto at = box(line);
+            EXPECT_LE(at[2], 680) << line;
+            EXPECT_LE(at[3], 600) << line;
+        }
+    }
+    closeWindow();
+}
+
 TEST_F(SandboxWindow, ARefusedStartLeavesAnExistingJournalAsItWas) {
     const auto journal = std::filesystem::temp_directory_path() /
                          ("brawlmix-window-test-" + std::to_string(getpid()) + "-journal.txt");

@@ -1,0 +1,35 @@
+#pragma once
+// The match pane's two columns of team bars: each team's heading, a bar per item and one for nothing,
+// drawn with the program's own Dear ImGui into the current window.
+
+#include <array>
+
+#include "sandbox/app/report.hpp"
+#include "selection/item_catalogue.hpp"
+
+namespace sandbox {
+
+struct TeamBarsShown {
+    const TeamReceived& received;
+    // Whether each item's variable is on, as the host last showed it.
+    std::array<bool, selection::ItemCount> on;
+};
+
+// Where a team's heading was drawn, in pixels of the window.
+struct HeadingBox {
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+};
+
+struct TeamHeadings {
+    HeadingBox blue;
+    HeadingBox orange;
+};
+
+// Blue on the left, orange on the right; each heading wraps within its column, whatever its count.
+TeamHeadings DrawTeamBars(const TeamBarsShown& blue, const TeamBarsShown& orange,
+                          const selection::ItemCatalogue& catalogue);
+
+}  // namespace sandbox
