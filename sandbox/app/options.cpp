@@ -205,9 +205,10 @@ const std::array<OptionSpec, 12> Options = {{
     {"--journal", "FILE",
      "with --window: write what the host sees to FILE (- for standard\n"
      "output), one line each: load STATUS, reload STATUS, variable NAME\n"
-     "VALUE, grant blue|orange ITEM|nothing, and where the page is drawn:\n"
-     "switch VARIABLE LEFT TOP RIGHT BOTTOM, button reload LEFT TOP RIGHT\n"
-     "BOTTOM (pixels of the window)",
+     "VALUE, grant blue|orange ITEM|nothing, window WIDTH HEIGHT, and\n"
+     "where things are drawn: switch VARIABLE LEFT TOP RIGHT BOTTOM,\n"
+     "button reload LEFT TOP RIGHT BOTTOM, heading blue|orange LEFT TOP\n"
+     "RIGHT BOTTOM (pixels of the window)",
      [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) -> OptionError {
          options.journal = value;
          return std::nullopt;
