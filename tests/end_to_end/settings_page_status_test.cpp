@@ -163,6 +163,23 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false,
                    {ByPattern, NoOrange, "Last grant: offline, Freezer for a blue car."}},
+        // The supported build after a long session: its tables grew past what the patterns pin.
+        StatusCase{"FoundByShape",
+                   GameBuild::Grown,
+                   {},
+                   NoGrant,
+                   false,
+                   {"The game's tables were found by their shape: 200000 objects, 150000 names.", NoBlue,
+                    NoOrange, NoGrantYet}},
+        // A pool the grant does not recognise: the game grants on its own, so no team goes without.
+        StatusCase{"PoolRefused",
+                   GameBuild::PatchedLayout,
+                   {{TeamSide::Blue, Freezer}},
+                   [](sandbox::Match& match) { match.grant(0); },
+                   false,
+                   {"The game's tables were found by their shape: 170000 objects, 110000 names.",
+                    "The item pool does not have the layout this plugin knows: grants are the game's own.",
+                    NoGrantYet}},
         // No hook: nothing is drawn, and the teams' switches do not decide.
         StatusCase{"TablesNotTheSupportedBuilds",
                    GameBuild::WrongFirstName,
@@ -191,7 +208,7 @@ TEST(StatusLinesAfterAReload, StartAgainAndTellOfMissingTablesWhenTheVariablesSt
 
 TEST(StatusLinesWithoutTables, SayGrantsAreTheGamesOwnWhenAnEarlierLoadLeftTheVariables) {
     // A game whose tables this load does not find, in a host that kept an earlier load's variables.
-    sandbox::Match match(MatchIn(GameBuild::OtherBuild));
+    sandbox::Match match(MatchIn(GameBuild::NoObjectTable));
     const ItemCatalogue catalogue;
     for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
         for (ItemIndex item = 0; item < ItemCount; ++item) {

@@ -41,6 +41,8 @@ TEST(HostPane, HoldsEveryElementOfThePageApartAtTheSmallestWindow) {
              match.setItem(TeamSide::Orange, 5, true);
              match.grant(1);
          }},
+        // The tables found by their shape and a refused pool.
+        {"a refused pool", GameBuild::PatchedLayout, [](sandbox::Match& match) { match.grant(0); }},
         // The warning line and the longest tables line.
         {"not the supported build", GameBuild::WrongFirstName, [](sandbox::Match&) {}},
     };
