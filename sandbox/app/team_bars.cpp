@@ -14,8 +14,8 @@ namespace {
 const ImVec4 BlueBar(0.22f, 0.47f, 0.92f, 1.0f);
 const ImVec4 OrangeBar(0.96f, 0.56f, 0.16f, 1.0f);
 
-HeadingBox TeamColumn(const TeamBarsShown& team, selection::TeamSide side,
-                      const selection::ItemCatalogue& catalogue) {
+WindowBox TeamColumn(const TeamBarsShown& team, selection::TeamSide side,
+                     const selection::ItemCatalogue& catalogue) {
     const std::uint64_t grants = team.received.grants();
     // Short, so that the two headings keep to one row at the counts a session reaches; wrapped in its
     // column beyond that.

@@ -15,17 +15,18 @@ struct TeamBarsShown {
     std::array<bool, selection::ItemCount> on;
 };
 
-// Where a team's heading was drawn, in pixels of the window.
-struct HeadingBox {
+// Where something was drawn, in pixels of the window.
+struct WindowBox {
     float left = 0;
     float top = 0;
     float right = 0;
     float bottom = 0;
 };
 
+// Where each team's heading was drawn.
 struct TeamHeadings {
-    HeadingBox blue;
-    HeadingBox orange;
+    WindowBox blue;
+    WindowBox orange;
 };
 
 // Blue on the left, orange on the right; each heading wraps within its column, whatever its count.

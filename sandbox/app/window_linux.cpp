@@ -113,7 +113,7 @@ TeamBarsShown Shown(LiveMatch& live, selection::TeamSide side) {
     return shown;
 }
 
-std::string BoxLine(const char* what, const HeadingBox& box) {
+std::string BoxLine(const char* what, const WindowBox& box) {
     return Format("%s %d %d %d %d", what, static_cast<int>(box.left), static_cast<int>(box.top),
                   static_cast<int>(box.right), static_cast<int>(box.bottom));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using sandbox::HeadingBox;
+using sandbox::WindowBox;
 
 class TeamBars : public ::testing::Test {
 protected:
@@ -53,8 +53,8 @@ TEST_F(TeamBars, KeepTheHeadingsInTheirColumnsAtAnyCount) {
         sandbox::TeamReceived orange;
         orange.items[3] = count;
         const sandbox::TeamHeadings headings = frame(blue, orange);
-        const HeadingBox& left = headings.blue;
-        const HeadingBox& right = headings.orange;
+        const WindowBox& left = headings.blue;
+        const WindowBox& right = headings.orange;
         EXPECT_GT(left.right, left.left);
         EXPECT_LT(left.right, right.left);
         EXPECT_GT(right.left, paneWidth / 3);
