@@ -3,6 +3,7 @@
 #include <link.h>
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +101,14 @@ bool TakeMapsLine(std::string_view line, std::uintptr_t begin, std::uintptr_t en
     return true;
 }
 
+// Pages asked about in one system call.
+constexpr std::size_t ProbePages = 64;
+
+std::uintptr_t PageSize() {
+    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 }  // namespace
 
 std::uintptr_t MainModuleBase() {
@@ -158,6 +167,43 @@ std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t en
     }
     ::close(maps);
     return ranges;
+}
+
+AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end) {
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t first = address & ~(page - 1);
+    const std::uintptr_t last = std::max(end, address + 1) - 1;
+    const std::uintptr_t pages = (std::max(last, first) - first) / page + 1;
+    // One byte of each page, read through the kernel, which refuses an unreadable page where a plain
+    // read would fault; it copies whole pieces in order and stops at the first it cannot.
+    std::array<iovec, ProbePages> remote;
+    std::array<char, ProbePages> bytes;
+    std::uintptr_t readable = 0;
+    while (readable < pages) {
+        const std::size_t asked = std::min<std::uintptr_t>(pages - readable, ProbePages);
+        for (std::size_t i = 0; i < asked; ++i) {
+            remote[i] = {reinterpret_cast<void*>(first + (readable + i) * page), 1};
+        }
+        iovec local = {bytes.data(), asked};
+        const ssize_t got = ::process_vm_readv(::getpid(), &local, 1, remote.data(), asked, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == ENOSYS || errno == EPERM)) {
+            // Refused as a call (a filter of system calls, an old kernel): the mappings tell instead.
+            const std::uintptr_t from = first + readable * page;
+            const auto ranges = ReadableRanges(from, first + pages * page);
+            if (!ranges.empty() && ranges.front().begin == from) {
+                readable += (ranges.front().end - from + page - 1) / page;
+            }
+            break;
+        }
+        readable += got > 0 ? static_cast<std::uintptr_t>(got) : 0;
+        if (got != static_cast<ssize_t>(asked)) {
+            break;
+        }
+    }
+    return readable == 0 ? AddressRange{address, address} : AddressRange{first, first + readable * page};
 }
 
 }  // namespace game

@@ -64,4 +64,27 @@ std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t en
     return ranges;
 }
 
+AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end) {
+    AddressRange run = {address, address};
+    std::uintptr_t cursor = address;
+    do {
+        MEMORY_BASIC_INFORMATION region = {};
+        if (VirtualQuery(reinterpret_cast<const void*>(cursor), &region, sizeof region) == 0 ||
+            !Readable(region)) {
+            break;
+        }
+        const auto regionBegin = reinterpret_cast<std::uintptr_t>(region.BaseAddress);
+        const auto regionEnd = regionBegin + region.RegionSize;
+        if (regionEnd <= cursor) {
+            break;
+        }
+        if (run.begin == run.end) {
+            run.begin = regionBegin;
+        }
+        run.end = regionEnd;
+        cursor = regionEnd;
+    } while (cursor < end);
+    return run;
+}
+
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// Which memory may be read, as the system listed it at one moment: for reads through addresses that
-// the plugin has not recognised yet, which must never take the game down.
+// Which memory may be read, as the system listed it at one moment or as it answers when asked: for
+// reads through addresses that the plugin has not recognised yet, which must never take the game down.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,14 +20,17 @@ public:
 
     // Every readable part of the address space, as it is now.
     static ReadableMemory Now();
+    // Asks the system about each address not yet known to be readable, when it is asked about, and
+    // keeps the runs found readable: exact at each question, cheap for a few reads close in time.
+    static ReadableMemory Live();
 
     // Whether all of [address, address + size) was readable; false for a range that wraps around.
     bool holds(std::uintptr_t address, std::size_t size) const { return readableFrom(address, size) == size; }
     // How many of the `size` bytes from `address` on could be read, in a row from `address`.
     std::size_t readableFrom(std::uintptr_t address, std::size_t size) const {
         if (lastHit_ < ranges_.size() && address >= ranges_[lastHit_].begin &&
-            address < ranges_[lastHit_].end) {
-            return std::min<std::size_t>(ranges_[lastHit_].end - address, size);
+            address < ranges_[lastHit_].end && ranges_[lastHit_].end - address >= size) {
+            return size;
         }
         return readableFromAnother(address, size);
     }
@@ -35,10 +38,16 @@ public:
     const std::vector<AddressRange>& ranges() const { return ranges_; }
 
 private:
-    // readableFrom where the last hit's range does not hold `address`.
+    // readableFrom where the last hit's range does not hold all of the bytes.
     std::size_t readableFromAnother(std::uintptr_t address, std::size_t size) const;
+    // How many of the bytes lie in the known ranges; sets the last hit.
+    std::size_t knownFrom(std::uintptr_t address, std::size_t size) const;
+    // Adds a run found readable, merged with the known ranges it meets.
+    void keep(AddressRange run) const;
 
-    std::vector<AddressRange> ranges_;
+    // Mutable in a live instance, which learns as it is asked.
+    mutable std::vector<AddressRange> ranges_;
+    bool live_ = false;
     // The range of the last hit: a walk's reads mostly fall in one range after another. Makes an
     // instance one thread's at a time.
     mutable std::size_t lastHit_ = 0;

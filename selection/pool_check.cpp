@@ -18,20 +18,6 @@ constexpr std::string_view ClassPrefix = "Class ";
 constexpr std::int32_t MaxPoolEntries = 64;
 constexpr float MaxWeight = 1000.0F;
 
-// What is readable, listed once per grant that needs it.
-class LazyReadable {
-public:
-    const game::ReadableMemory& get() {
-        if (!memory_) {
-            memory_ = game::ReadableMemory::Now();
-        }
-        return *memory_;
-    }
-
-private:
-    std::optional<game::ReadableMemory> memory_;
-};
-
 // The class's full name ends the check; the class itself must be readable first.
 bool ClassNamed(const game::NameView& names, std::uintptr_t object, std::string_view prefix, bool whole) {
     const auto objectClass = game::Read<std::uintptr_t>(object + game::GameObject::ObjectClass);
@@ -89,13 +75,14 @@ void PoolCheck::reset() {
 
 std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
                                               std::uintptr_t caller) {
-    LazyReadable readable;
+    // Asked of the system at this grant, page by page, as the checks read.
+    const auto readable = game::ReadableMemory::Live();
     const auto refused = [&] {
         check.poolRefused.store(true);
         return std::optional<game::GameArray>();
     };
     if (check.checkedCaller != caller) {
-        check.callerKnown = CallerKnown(tables, readable.get(), caller);
+        check.callerKnown = CallerKnown(tables, readable, caller);
         check.checkedCaller = caller;
         check.poolChecked = false;
     }
@@ -104,7 +91,7 @@ std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::Loca
     }
     const auto pool = game::Read<game::GameArray>(caller + game::ItemPoolCycle::Pool);
     if (!check.poolChecked || pool.data != check.checkedPool.data || pool.count != check.checkedPool.count) {
-        check.poolKnown = EntriesKnown(tables, readable.get(), pool);
+        check.poolKnown = EntriesKnown(tables, readable, pool);
         check.checkedPool = pool;
         check.poolChecked = true;
     }

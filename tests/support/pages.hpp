@@ -26,6 +26,8 @@ public:
     std::uintptr_t address(std::size_t index) const { return reinterpret_cast<std::uintptr_t>(page(index)); }
     std::size_t size() const { return size_; }
     void protect(std::size_t index, Access access) const;
+    // Gives the page back to the system: nothing is mapped (Linux) or committed (Windows) there.
+    void release(std::size_t index) const;
 
 private:
     std::size_t size_;

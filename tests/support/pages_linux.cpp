@@ -38,4 +38,11 @@ void Pages::protect(std::size_t index, Access access) const {
     ProtectPages(address(index), PageSize(), access);
 }
 
+void Pages::release(std::size_t index) const {
+    // The destructor's munmap of the whole range passes over the hole.
+    if (munmap(page(index), PageSize()) != 0) {
+        throw std::runtime_error("munmap failed");
+    }
+}
+
 }  // namespace testing_support

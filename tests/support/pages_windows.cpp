@@ -40,4 +40,10 @@ void Pages::protect(std::size_t index, Access access) const {
     ProtectPages(address(index), PageSize(), access);
 }
 
+void Pages::release(std::size_t index) const {
+    if (!VirtualFree(page(index), PageSize(), MEM_DECOMMIT)) {
+        throw std::runtime_error("VirtualFree failed");
+    }
+}
+
 }  // namespace testing_support
