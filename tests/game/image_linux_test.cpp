@@ -1,17 +1,26 @@
 // Readability on Linux: the kernel's map of the process read line by line, whatever the lines hold.
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/image.hpp"
+#include "game/readable_memory.hpp"
 #include "tests/support/pages.hpp"
 
 namespace {
@@ -57,6 +66,68 @@ TEST(LinuxImage, ALineAfterALongPathIsReadAsWell) {
         EXPECT_EQ(game::ReadableRanges(pages.address(0), pages.address(0) + pages.size()),
                   (std::vector<game::AddressRange>{{pages.address(0), pages.address(2)},
                                                    {pages.address(3), pages.address(0) + pages.size()}}));
+    }
+}
+
+TEST(LinuxImage, AMappingPastItsFilesEndIsNotReadableThereThoughTheMapSaysSo) {
+    // Two pages of a one-page file: reading the second would end the process with SIGBUS.
+    Pages pages(4);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("brawlmix-short-" + std::to_string(::getpid()));
+    std::ofstream(file) << std::string(Pages::PageSize(), 'x');
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << file;
+    ASSERT_NE(::mmap(pages.page(1), 2 * Pages::PageSize(), PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0),
+              MAP_FAILED);
+    ::close(fd);
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(game::ReadableRanges(pages.address(0), pages.address(0) + pages.size()),
+              (std::vector<game::AddressRange>{{pages.address(0), pages.address(0) + pages.size()}}));
+    EXPECT_EQ(game::ReadableMemory::Live().readableFrom(pages.address(0), pages.size()),
+              2 * Pages::PageSize());
+    EXPECT_FALSE(game::ReadableMemory::Live().holds(pages.address(2) + 8, 8));
+    EXPECT_TRUE(game::ReadableMemory::Live().holds(pages.address(3), 8));
+}
+
+// A filter of system calls on this thread only that refuses the kernel's copy between processes with
+// `error`, as a sandbox may.
+bool RefuseProcessCopies(int error) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(LinuxImage, WhereTheCopyIsRefusedTheMapAnswers) {
+    // Page 1 without access, 3 given back to the system.
+    Pages pages(5);
+    pages.protect(1, Access::None);
+    pages.release(3);
+    const std::size_t page = Pages::PageSize();
+    for (const int error : {ENOSYS, EPERM}) {
+        SCOPED_TRACE(error);
+        // The filter goes with the thread.
+        std::thread([&] {
+            ASSERT_TRUE(RefuseProcessCopies(error));
+            char byte = 0;
+            iovec local = {&byte, 1};
+            iovec remote = {pages.page(0), 1};
+            ASSERT_EQ(::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0), -1);
+            ASSERT_EQ(errno, error);
+
+            const game::ReadableMemory live = game::ReadableMemory::Live();
+            EXPECT_EQ(live.readableFrom(pages.address(0) + 8, 2 * page), page - 8);
+            EXPECT_EQ(live.readableFrom(pages.address(1) + 8, 8), 0u);
+            EXPECT_EQ(live.readableFrom(pages.address(2) + 16, 2 * page), page - 16);
+            EXPECT_EQ(live.readableFrom(pages.address(3), 8), 0u);
+            EXPECT_TRUE(live.holds(pages.address(4), page));
+        }).join();
     }
 }
 

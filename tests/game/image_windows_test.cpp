@@ -9,6 +9,7 @@
 
 #include "game/image.hpp"
 #include "game/image_scan.hpp"
+#include "game/readable_memory.hpp"
 #include "tests/support/pages.hpp"
 #include "tests/support/plant_pattern.hpp"
 
@@ -48,6 +49,22 @@ TEST(WindowsImage, ScanSkipsNoAccessAndGuardPagesAndLeavesTheGuardInPlace) {
     EXPECT_EQ(ProtectionOf(pages.page(3)), static_cast<DWORD>(PAGE_READWRITE | PAGE_GUARD));
     // Let the pages go back to the system as they came.
     SetProtection(pages.page(3), PAGE_READWRITE);
+}
+
+TEST(WindowsImage, ALiveAnswerStopsBeforeAGuardPageAndLeavesTheGuardInPlace) {
+    Pages pages(3);
+    SetProtection(pages.page(1), PAGE_READWRITE | PAGE_GUARD);
+    const std::size_t page = Pages::PageSize();
+
+    EXPECT_EQ(game::ReadableRunAt(pages.address(0) + 16, pages.address(2) + 1),
+              (game::AddressRange{pages.address(0), pages.address(1)}));
+    const game::ReadableMemory live = game::ReadableMemory::Live();
+    EXPECT_EQ(live.readableFrom(pages.address(0) + 16, 3 * page), page - 16);
+    EXPECT_FALSE(live.holds(pages.address(1) + 8, 8));
+    EXPECT_TRUE(live.holds(pages.address(2), page));
+
+    EXPECT_EQ(ProtectionOf(pages.page(1)), static_cast<DWORD>(PAGE_READWRITE | PAGE_GUARD));
+    SetProtection(pages.page(1), PAGE_READWRITE);
 }
 
 TEST(WindowsImage, TheMainImageIsThisProgramsModuleAndItsDataIsReadable) {
