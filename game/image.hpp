@@ -25,9 +25,9 @@ std::size_t ModuleImageSize(std::uintptr_t moduleBase);
 // anywhere else (holes, no-access and guard pages) would take the process down.
 std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t end);
 
-// The readable run that holds `address`, asked of the system now: from the start of `address`'s page
-// (or region) to the first unreadable byte after it, looked for at least up to `end`. Empty when the
-// byte at `address` cannot be read.
+// The readable run that holds `address`, asked of the system now: from the start of `address`'s page,
+// mapping or region to the first unreadable byte after it, looked for at least up to `end`. Empty when
+// the byte at `address` cannot be read.
 AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end);
 
 // For the platform files: adds a readable part above those in `ranges`, merged with the last where they

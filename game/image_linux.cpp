@@ -3,6 +3,7 @@
 #include <link.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -169,7 +170,51 @@ std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t en
     return ranges;
 }
 
-AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end) {
+namespace {
+
+// The kernel's query of the mapping that holds an address (Linux 6.11 on), laid out as its interface
+// has it: older headers do not have it.
+struct MappingQuery {
+    std::uint64_t size = sizeof(MappingQuery);
+    std::uint64_t queryFlags = 0;
+    std::uint64_t queryAddress = 0;
+    std::uint64_t mappingBegin = 0;
+    std::uint64_t mappingEnd = 0;
+    std::uint64_t mappingFlags = 0;
+    std::uint64_t mappingPageSize = 0;
+    std::uint64_t mappingOffset = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t deviceMajor = 0;
+    std::uint32_t deviceMinor = 0;
+    std::uint32_t nameSize = 0;
+    std::uint32_t buildIdSize = 0;
+    std::uint64_t nameAddress = 0;
+    std::uint64_t buildIdAddress = 0;
+};
+static_assert(sizeof(MappingQuery) == 104);
+constexpr unsigned long MappingQueryRequest = _IOWR('f', 17, MappingQuery);
+constexpr std::uint64_t MappingReadable = 0x01;
+
+// The process's map kept open for queries, for as long as the module stays: opening it costs more
+// than a query, and the module opens it as it is loaded rather than at the first grant.
+class MapsForQueries {
+public:
+    MapsForQueries() : fd_(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
+    ~MapsForQueries() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    MapsForQueries(const MapsForQueries&) = delete;
+    MapsForQueries& operator=(const MapsForQueries&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+const MapsForQueries QueryMaps;
+
+AddressRange ProbedRunAt(std::uintptr_t address, std::uintptr_t end) {
     const std::uintptr_t page = PageSize();
     const std::uintptr_t first = address & ~(page - 1);
     const std::uintptr_t last = std::max(end, address + 1) - 1;
@@ -204,6 +249,44 @@ AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end) {
         }
     }
     return readable == 0 ? AddressRange{address, address} : AddressRange{first, first + readable * page};
+}
+
+}  // namespace
+
+AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end) {
+    AddressRange run = {address, address};
+    std::uintptr_t cursor = address;
+    do {
+        MappingQuery query;
+        query.queryAddress = cursor;
+        if (::ioctl(QueryMaps.fd(), MappingQueryRequest, &query) != 0) {
+            if (errno == ENOENT) {
+                break;  // nothing mapped there
+            }
+            // No such query (an older kernel, a filter of system calls): page by page.
+            return run.begin == run.end ? ProbedRunAt(address, end) : run;
+        }
+        if ((query.mappingFlags & MappingReadable) == 0 || query.mappingEnd <= cursor) {
+            break;
+        }
+        auto part = AddressRange{query.mappingBegin, query.mappingEnd};
+        if (query.inode != 0) {
+            // A file's pages past its end are mapped readable but cannot be read.
+            part = ProbedRunAt(cursor, std::min<std::uintptr_t>(end, query.mappingEnd));
+            if (part.begin == part.end) {
+                break;
+            }
+        }
+        if (run.begin == run.end) {
+            run.begin = part.begin;
+        }
+        run.end = part.end;
+        if (part.end < query.mappingEnd) {
+            break;
+        }
+        cursor = part.end;
+    } while (cursor < end);
+    return run;
 }
 
 }  // namespace game

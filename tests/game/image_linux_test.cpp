@@ -90,12 +90,14 @@ TEST(LinuxImage, AMappingPastItsFilesEndIsNotReadableThereThoughTheMapSaysSo) {
     EXPECT_TRUE(game::ReadableMemory::Live().holds(pages.address(3), 8));
 }
 
-// A filter of system calls on this thread only that refuses the kernel's copy between processes with
-// `error`, as a sandbox may.
-bool RefuseProcessCopies(int error) {
+// A filter of system calls on this thread only that refuses the kernel's query of mappings, and its
+// copy between processes too if `copies`, with `error`, as a sandbox may.
+bool RefuseQueries(int error, bool copies) {
+    const unsigned copyCall = copies ? SYS_process_vm_readv : SYS_ioctl;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, copyCall, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ioctl, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -104,30 +106,31 @@ bool RefuseProcessCopies(int error) {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-TEST(LinuxImage, WhereTheCopyIsRefusedTheMapAnswers) {
+TEST(LinuxImage, WhereTheQueryOrTheCopyIsRefusedTheNextWayAnswers) {
     // Page 1 without access, 3 given back to the system.
     Pages pages(5);
     pages.protect(1, Access::None);
     pages.release(3);
     const std::size_t page = Pages::PageSize();
-    for (const int error : {ENOSYS, EPERM}) {
-        SCOPED_TRACE(error);
-        // The filter goes with the thread.
-        std::thread([&] {
-            ASSERT_TRUE(RefuseProcessCopies(error));
-            char byte = 0;
-            iovec local = {&byte, 1};
-            iovec remote = {pages.page(0), 1};
-            ASSERT_EQ(::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0), -1);
-            ASSERT_EQ(errno, error);
+    for (const bool copies : {false, true}) {
+        for (const int error : {ENOSYS, EPERM}) {
+            SCOPED_TRACE(testing::Message() << "copies refused " << copies << ", error " << error);
+            // The filter goes with the thread.
+            std::thread([&] {
+                ASSERT_TRUE(RefuseQueries(error, copies));
+                char byte = 0;
+                iovec local = {&byte, 1};
+                iovec remote = {pages.page(0), 1};
+                ASSERT_EQ(::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0), copies ? -1 : 1);
 
-            const game::ReadableMemory live = game::ReadableMemory::Live();
-            EXPECT_EQ(live.readableFrom(pages.address(0) + 8, 2 * page), page - 8);
-            EXPECT_EQ(live.readableFrom(pages.address(1) + 8, 8), 0u);
-            EXPECT_EQ(live.readableFrom(pages.address(2) + 16, 2 * page), page - 16);
-            EXPECT_EQ(live.readableFrom(pages.address(3), 8), 0u);
-            EXPECT_TRUE(live.holds(pages.address(4), page));
-        }).join();
+                const game::ReadableMemory live = game::ReadableMemory::Live();
+                EXPECT_EQ(live.readableFrom(pages.address(0) + 8, 2 * page), page - 8);
+                EXPECT_EQ(live.readableFrom(pages.address(1) + 8, 8), 0u);
+                EXPECT_EQ(live.readableFrom(pages.address(2) + 16, 2 * page), page - 16);
+                EXPECT_EQ(live.readableFrom(pages.address(3), 8), 0u);
+                EXPECT_TRUE(live.holds(pages.address(4), page));
+            }).join();
+        }
     }
 }
 

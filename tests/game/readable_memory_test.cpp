@@ -76,9 +76,12 @@ TEST_F(Protected, ARunIsAskedOfTheSystemAtEachNewInstance) {
               3 * Pages::PageSize());
 }
 
-TEST_F(Protected, TheRunHoldsTheAddresssPageAndEndsBeforeTheFirstUnreadableOne) {
+TEST_F(Protected, TheRunHoldsTheAddressAndEndsBeforeTheFirstUnreadablePage) {
     EXPECT_EQ(game::ReadableRunAt(at(2, 16), at(4, 100)), (game::AddressRange{at(2, 0), at(4, 0)}));
-    EXPECT_EQ(game::ReadableRunAt(at(0, 16), at(0, 17)), (game::AddressRange{at(0, 0), at(1, 0)}));
+    // Memory mapped before the pages may belong to the same run.
+    const game::AddressRange first = game::ReadableRunAt(at(0, 16), at(0, 17));
+    EXPECT_LE(first.begin, at(0, 0));
+    EXPECT_EQ(first.end, at(1, 0));
     const game::AddressRange none = game::ReadableRunAt(at(1, 16), at(2, 0));
     EXPECT_EQ(none.begin, none.end);
     const game::AddressRange unmapped = game::ReadableRunAt(at(4, 0), at(5, 0));
