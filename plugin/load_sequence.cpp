@@ -95,24 +95,22 @@ void Brawlmix1::onLoad() {
     moduleState.tableStatus = status;
     // The grants the page tells of are this load's.
     moduleState.lastGrant.clear();
-    if (status == game::TableStatus::NotFound) {
+    if (status != game::TableStatus::Verified) {
         guarded([&] { managerHandle->log(plugin::LoadErrorLine); });
+    }
+    if (status == game::TableStatus::NotFound) {
         guarded([&] { managerHandle->log(plugin::missingTablesLine(tables)); });
-        if (findings.searchedByShape()) {
-            guarded([&] { managerHandle->log(plugin::shapeSearchLine(findings)); });
-        }
+    }
+    // After the outcome's lines, whatever the outcome: how the search went.
+    if (findings.searchedByShape()) {
+        guarded([&] { managerHandle->log(plugin::shapeSearchLine(findings)); });
+    }
+    if (status == game::TableStatus::NotFound) {
         tablesVerified = false;
         return;
     }
     if (status == game::TableStatus::Verified) {
         tablesVerified = true;
-    } else {
-        guarded([&] { managerHandle->log(plugin::LoadErrorLine); });
-    }
-    if (findings.searchedByShape()) {
-        guarded([&] { managerHandle->log(plugin::shapeSearchLine(findings)); });
-    }
-    if (status == game::TableStatus::Verified) {
         // Before the hook, so no grant runs during it; the grants then find the function kept.
         guarded([&] {
             selection::findRefillFunctionAtLoad(moduleState.refill, moduleState.scriptFunctions, tables);
