@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace game {
 
@@ -9,8 +10,8 @@ ReadableMemory ReadableMemory::Now() {
     return ReadableMemory(ReadableRanges(0, std::numeric_limits<std::uintptr_t>::max()));
 }
 
-ReadableMemory ReadableMemory::Live() {
-    ReadableMemory live;
+ReadableMemory ReadableMemory::Live(std::vector<AddressRange> known) {
+    ReadableMemory live(std::move(known));
     live.live_ = true;
     return live;
 }

@@ -22,7 +22,8 @@ public:
     static ReadableMemory Now();
     // Asks the system about each address not yet known to be readable, when it is asked about, and
     // keeps the runs found readable: exact at each question, cheap for a few reads close in time.
-    static ReadableMemory Live();
+    // `known`, ascending and apart, is readable without asking.
+    static ReadableMemory Live(std::vector<AddressRange> known = {});
 
     // Whether all of [address, address + size) was readable; false for a range that wraps around.
     bool holds(std::uintptr_t address, std::size_t size) const { return readableFrom(address, size) == size; }

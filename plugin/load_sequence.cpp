@@ -116,6 +116,10 @@ void Brawlmix1::onLoad() {
             selection::findRefillFunctionAtLoad(moduleState.refill, moduleState.scriptFunctions, tables);
         });
         guarded([&] {
+            selection::notePoolCycleClass(moduleState.poolCheck, tables,
+                                          moduleState.refill.cachedRefillFunction);
+        });
+        guarded([&] {
             gameHandle->HookEventWithCaller<ActorWrapper>(
                 plugin::GiveItemEvent, [this](ActorWrapper caller, void* params, std::string) {
                     guarded([&] { onGiveItem(caller, params); });

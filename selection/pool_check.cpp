@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/memory.hpp"
 #include "game/object_names.hpp"
@@ -13,30 +16,44 @@ namespace selection {
 namespace {
 
 constexpr std::string_view PoolCycleClass = "Class TAGame.ItemPoolCycle_TA";
-// Every pickup component's class is a class.
-constexpr std::string_view ClassPrefix = "Class ";
 constexpr std::int32_t MaxPoolEntries = 64;
 constexpr float MaxWeight = 1000.0F;
 
-// The class's full name ends the check; the class itself must be readable first.
-bool ClassNamed(const game::NameView& names, std::uintptr_t object, std::string_view prefix, bool whole) {
+// The object's class, once it is known to be readable; else 0.
+std::uintptr_t ReadableClass(const game::NameView& names, std::uintptr_t object) {
     const auto objectClass = game::Read<std::uintptr_t>(object + game::GameObject::ObjectClass);
-    if (objectClass == 0 || !names.canRead(objectClass, game::ObjectReadBytes)) {
+    return objectClass != 0 && names.canRead(objectClass, game::ObjectReadBytes) ? objectClass : 0;
+}
+
+// Whether the full name of the object's class begins with "Class ": the name of the class's own class
+// is "Class" or begins with "Class "; the rest of the full name is not composed.
+bool ClassIsAClass(const game::NameView& names, const KnownClasses& known, std::uintptr_t object) {
+    const std::uintptr_t objectClass = ReadableClass(names, object);
+    const std::uintptr_t classClass = objectClass == 0 ? 0 : ReadableClass(names, objectClass);
+    if (classClass == 0) {
+        return false;  // the full name's class part reads "UnknownName"
+    }
+    if (classClass == known.classOfClasses) {
+        return true;
+    }
+    std::string name;
+    names.append(game::Read<std::int32_t>(classClass + game::GameObject::NameIndex), name);
+    return name == "Class" || name.starts_with("Class ");
+}
+
+bool CallerKnown(const game::NameView& names, const KnownClasses& known, std::uintptr_t caller) {
+    if (!names.canRead(caller, game::ItemPoolCycle::Pool + sizeof(game::GameArray))) {
         return false;
     }
-    const std::string name = names.fullName(objectClass);
-    return whole ? name == prefix : name.starts_with(prefix);
+    const auto callerClass = game::Read<std::uintptr_t>(caller + game::GameObject::ObjectClass);
+    if (callerClass != 0 && callerClass == known.poolCycleClass) {
+        return true;
+    }
+    const std::uintptr_t objectClass = ReadableClass(names, caller);
+    return objectClass != 0 && names.fullName(objectClass) == PoolCycleClass;
 }
 
-bool CallerKnown(const game::LocatedTables& tables, const game::ReadableMemory& readable,
-                 std::uintptr_t caller) {
-    const game::NameView names(tables, &readable);
-    return names.canRead(caller, game::ItemPoolCycle::Pool + sizeof(game::GameArray)) &&
-           ClassNamed(names, caller, PoolCycleClass, true);
-}
-
-bool EntriesKnown(const game::LocatedTables& tables, const game::ReadableMemory& readable,
-                  const game::GameArray& pool) {
+bool EntriesKnown(const game::NameView& names, const KnownClasses& known, const game::GameArray& pool) {
     if (pool.count < 0 || pool.count > MaxPoolEntries) {
         return false;
     }
@@ -44,7 +61,6 @@ bool EntriesKnown(const game::LocatedTables& tables, const game::ReadableMemory&
     if (count == 0) {
         return true;
     }
-    const game::NameView names(tables, &readable);
     if (!names.canRead(pool.data, count * sizeof(game::PoolEntry))) {
         return false;
     }
@@ -54,7 +70,7 @@ bool EntriesKnown(const game::LocatedTables& tables, const game::ReadableMemory&
             return false;
         }
         if (entry.pickupComponent != 0 && (!names.canRead(entry.pickupComponent, game::ObjectReadBytes) ||
-                                           !ClassNamed(names, entry.pickupComponent, ClassPrefix, false))) {
+                                           !ClassIsAClass(names, known, entry.pickupComponent))) {
             return false;
         }
     }
@@ -71,18 +87,40 @@ void PoolCheck::reset() {
     poolKnown = false;
     refusalLogged = false;
     poolRefused.store(false);
+    knownClasses = {};
+}
+
+void notePoolCycleClass(PoolCheck& check, const game::LocatedTables& tables, std::uintptr_t refillFunction) {
+    check.knownClasses = {};
+    const game::NameView names(tables);
+    if (refillFunction == 0 || !names.canRead(refillFunction, game::ObjectReadBytes)) {
+        return;
+    }
+    const auto container = game::Read<std::uintptr_t>(refillFunction + game::GameObject::Outer);
+    if (container == 0 || !names.canRead(container, game::ObjectReadBytes) ||
+        names.fullName(container) != PoolCycleClass) {
+        return;
+    }
+    // Its full name begins with "Class ": its class is readable and the class of classes.
+    check.knownClasses = {container, ReadableClass(names, container)};
 }
 
 std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
                                               std::uintptr_t caller) {
-    // Asked of the system at this grant, page by page, as the checks read.
-    const auto readable = game::ReadableMemory::Live();
+    // Asked of the system at this grant, page by page, as the checks read; but for the name table's
+    // header, which lies in the game's image that the load read, mapped for as long as the game runs.
+    std::vector<game::AddressRange> known;
+    if (tables.locatedNameTable != 0) {
+        known.push_back({tables.locatedNameTable, tables.locatedNameTable + sizeof(game::GameArray)});
+    }
+    const auto readable = game::ReadableMemory::Live(std::move(known));
+    const game::NameView names(tables, &readable);
     const auto refused = [&] {
         check.poolRefused.store(true);
         return std::optional<game::GameArray>();
     };
     if (check.checkedCaller != caller) {
-        check.callerKnown = CallerKnown(tables, readable, caller);
+        check.callerKnown = CallerKnown(names, check.knownClasses, caller);
         check.checkedCaller = caller;
         check.poolChecked = false;
     }
@@ -91,7 +129,7 @@ std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::Loca
     }
     const auto pool = game::Read<game::GameArray>(caller + game::ItemPoolCycle::Pool);
     if (!check.poolChecked || pool.data != check.checkedPool.data || pool.count != check.checkedPool.count) {
-        check.poolKnown = EntriesKnown(tables, readable, pool);
+        check.poolKnown = EntriesKnown(names, check.knownClasses, pool);
         check.checkedPool = pool;
         check.poolChecked = true;
     }

@@ -13,8 +13,18 @@
 
 namespace selection {
 
+// Two classes the load notes, so that a grant tells them by address rather than by reading their
+// names: classes stay, under their names, for as long as the game runs. 0 where the load noted none.
+struct KnownClasses {
+    // "Class TAGame.ItemPoolCycle_TA": the refill function's container.
+    std::uintptr_t poolCycleClass = 0;
+    // Its class, whose name is "Class".
+    std::uintptr_t classOfClasses = 0;
+};
+
 // The verdicts kept from one grant to the next, until the next load.
 struct PoolCheck {
+    KnownClasses knownClasses;
     // The caller last checked, and whether its class is "Class TAGame.ItemPoolCycle_TA".
     std::uintptr_t checkedCaller = 0;
     bool callerKnown = false;
@@ -30,6 +40,10 @@ struct PoolCheck {
     // At each load: every verdict forgotten.
     void reset();
 };
+
+// At a load with verified tables: notes the refill function's container and its class when the
+// container's full name is "Class TAGame.ItemPoolCycle_TA", read as the table walks read.
+void notePoolCycleClass(PoolCheck& check, const game::LocatedTables& tables, std::uintptr_t refillFunction);
 
 // The caller's pool, as read now, when the caller and the pool pass the checks; else nullopt, with
 // poolRefused set. The reads stay on memory that is readable; the caller's verdict is kept for the

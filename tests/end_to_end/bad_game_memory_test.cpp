@@ -128,8 +128,9 @@ TEST_P(BadGameMemory, GrantsFinishAndTheGameGoesOn) {
         SCOPED_TRACE(grant);
         const auto granted = match.grant(0);
         EXPECT_EQ(Weights(match.world()), GetParam().poolRefused ? before : OnlyDrawn({8}));
-        EXPECT_EQ(match.world().refillCount(), GetParam().refillFound ? grant : 0);
-        if (GetParam().refillFound) {
+        const bool refilled = GetParam().refillFound && !GetParam().poolRefused;
+        EXPECT_EQ(match.world().refillCount(), refilled ? grant : 0);
+        if (refilled) {
             EXPECT_EQ(granted, "BallFreeze");
         }
     }
@@ -179,6 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
                        game::Write(OuterOf(poolCycleClass) + game::GameObject::Outer, poolCycleClass);
                    },
                    When::BeforeLoad, false, true},
+        // RefillPool is still found by its full name, but its container, the callers' class, is no
+        // longer a class: the load must not take it for the item-pool-cycle class.
+        DamageCase{"RefillPoolInsideSomethingNotAClass",
+                   [](World& world, Damage&) {
+                       const std::uintptr_t pickupClass = game::Read<std::uintptr_t>(
+                           world.pickupComponent(0) + game::GameObject::ObjectClass);
+                       game::Write(OuterOf(world.refillPoolFunction()) + game::GameObject::ObjectClass,
+                                   pickupClass);
+                   },
+                   When::BeforeLoad, true, true},
         DamageCase{"AContainerInsideItself",
                    [](World& world, Damage&) {
                        const std::uintptr_t level = OuterOf(world.serverEvent());

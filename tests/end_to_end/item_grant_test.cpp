@@ -278,6 +278,12 @@ INSTANTIATE_TEST_SUITE_P(
                             game::Write<std::uintptr_t>(
                                 world.pickupComponent(2) + game::GameObject::ObjectClass, 0);
                         }},
+        // The pickup's class is an object that is not a class: a pickup component.
+        RefusedPoolCase{"PickupOfAClassThatIsNotAClass",
+                        [](World& world, const auto&) {
+                            game::Write(world.pickupComponent(2) + game::GameObject::ObjectClass,
+                                        world.pickupComponent(0));
+                        }},
         // The caller's class is some other class.
         RefusedPoolCase{"CallerOfAnotherClass",
                         [](World& world, const auto&) {
