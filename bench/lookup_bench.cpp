@@ -1,6 +1,6 @@
 // The first script-function lookup over a world of the supported build (the map is built inside it),
-// against the straightforward composition; and a later lookup of a name that is missing, after a
-// first lookup that found nothing.
+// against the straightforward composition; the second lookup, which makes the index over the map; and
+// a later lookup of a name that is missing, after a first lookup that found nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +44,23 @@ void BM_FirstLookup(benchmark::State& state) {
     }
 }
 
+void BM_SecondLookup(benchmark::State& state) {
+    sandbox::World& world = bench::BareWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto map = std::make_unique<game::ScriptFunctionMap>();
+        game::FindScriptFunction(*map, sandbox::World::Tables(), Missing);
+        state.ResumeTiming();
+        if (game::FindScriptFunction(*map, sandbox::World::Tables(), RefillPool) !=
+            world.refillPoolFunction()) {
+            state.SkipWithError("the second lookup missed RefillPool");
+        }
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_LaterLookupMissing(benchmark::State& state) {
     bench::BareWorld();
     game::ScriptFunctionMap map;
@@ -60,4 +77,5 @@ void BM_LaterLookupMissing(benchmark::State& state) {
 
 BENCHMARK(BM_FirstLookupStraightforward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterLookupMissing)->Unit(benchmark::kMicrosecond);

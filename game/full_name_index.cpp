@@ -1,5 +1,5 @@
-// Sections: hashes; which names and containers there are; reading them; composing the full names;
-// the index; searching it.
+// Sections: hashes; which names and containers there are; reading them; composing the containers'
+// paths; the index; searching it.
 //
 // Every read of the game's memory happens in a pass of its own over a list known in advance, asking
 // for memory a few elements ahead, so that many misses are in flight at once: the candidates' own
@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <span>
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
@@ -22,7 +23,7 @@ namespace game {
 namespace {
 
 // How far ahead the passes ask for memory: far enough to hide a miss, near enough to stay cached.
-constexpr std::size_t Ahead = 16;
+constexpr std::size_t Ahead = 32;
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 
 // --- hashes ---------------------------------------------------------------------------------------
@@ -67,7 +68,8 @@ std::size_t BucketOf(std::uint64_t hash, unsigned bits) {
 // Each name index gets a text number the first time it is met, in the order the texts will be read.
 class NameNumbers {
 public:
-    explicit NameNumbers(const NameView& names) : numbers(static_cast<std::size_t>(names.count()), None) {}
+    explicit NameNumbers(const NameView& names)
+        : numbers(static_cast<std::size_t>(names.count()), None), toRead(numbers.size() + 1) {}
 
     void prefetch(std::int32_t index) const {
         if (index >= 0 && static_cast<std::size_t>(index) < numbers.size()) {
@@ -79,18 +81,23 @@ public:
         const bool inTable = index >= 0 && static_cast<std::size_t>(index) < numbers.size();
         // Every index outside the table reads "UnknownName": one text serves them all.
         std::uint32_t& number = inTable ? numbers[static_cast<std::size_t>(index)] : outsideTable;
-        if (number == None) {
-            number = static_cast<std::uint32_t>(toRead.size());
-            toRead.push_back(index);
-        }
+        // Without a branch: whether a name is new is a coin toss to the predictor.
+        const bool fresh = number == None;
+        toRead[met] = index;
+        number = fresh ? static_cast<std::uint32_t>(met) : number;
+        met += fresh;
         return number;
     }
 
-    std::vector<std::int32_t> toRead;
+    // The names met, in the order of their numbers.
+    std::span<const std::int32_t> toReadInOrder() const { return {toRead.data(), met}; }
 
 private:
     std::vector<std::uint32_t> numbers;
     std::uint32_t outsideTable = None;
+    // Room for every name in the table and the one outside it; the first `met` are the names met.
+    std::vector<std::int32_t> toRead;
+    std::size_t met = 0;
 };
 
 // A container of candidates, or of containers, met within MaxContainerDepth of a candidate.
@@ -175,28 +182,38 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
             containers[i].parent = parent;
         }
     }
-    const std::vector<std::int32_t>& toRead = textNumbers.toRead;
+    const std::span<const std::int32_t> toRead = textNumbers.toReadInOrder();
     texts.resize(toRead.size());
-    characters.reserve(toRead.size() * 16);
+    // Each text is written in place, with room for the longest behind the last.
+    std::size_t used = 0;
+    characters.resize(toRead.size() * 16 + NameEntry::MaxUnits);
+    // The entries of the next texts, read from their slots as their lines are asked for.
+    std::array<std::uintptr_t, 2 * Ahead> entries{};
+    for (std::size_t i = 0; i < std::min(Ahead, toRead.size()); ++i) {
+        entries[i] = names.prefetchEntry(toRead[i]);
+    }
     for (std::size_t i = 0; i < toRead.size(); ++i) {
         if (i + 2 * Ahead < toRead.size()) {
             names.prefetchSlot(toRead[i + 2 * Ahead]);
         }
         if (i + Ahead < toRead.size()) {
-            names.prefetchEntry(toRead[i + Ahead]);
+            entries[(i + Ahead) % entries.size()] = names.prefetchEntry(toRead[i + Ahead]);
         }
-        const std::size_t offset = characters.size();
-        names.append(toRead[i], characters);
-        const std::string_view text = std::string_view(characters).substr(offset);
-        texts[i] = {static_cast<std::uint32_t>(offset),
-                    static_cast<std::uint32_t>(text.size()),
-                    {HashOf(text), Powers[text.size()]}};
+        if (characters.size() - used < NameEntry::MaxUnits) {
+            characters.resize(2 * characters.size());
+        }
+        const std::size_t length = names.writeEntry(entries[i % entries.size()], characters.data() + used);
+        const std::string_view text(characters.data() + used, length);
+        texts[i] = {static_cast<std::uint32_t>(used),
+                    static_cast<std::uint32_t>(length),
+                    {HashOf(text), Powers[length]}};
+        used += length;
     }
+    characters.resize(used);
 
-    // --- composing the full names -----------------------------------------------------------------
+    // --- composing the containers' paths ------------------------------------------------------------
     // Path k + 1 is that of container k; as in ObjectFullName, at most MaxContainerDepth containers.
     const Hashed dot{Unit('.'), Base};
-    const Hashed space{Unit(' '), Base};
     paths.reserve(outermost + 1);
     paths.push_back({0, 0, 0, {}});
     std::array<std::uint32_t, MaxContainerDepth> chain;
@@ -215,18 +232,23 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
         }
         paths.push_back(path);
     }
+    for (std::size_t i = 0; i < count; ++i) {
+        parts[i].path = outers[i] == None ? 0 : outers[i] + 1;
+    }
+}
+
+// --- the index --------------------------------------------------------------------------------
+
+void FullNameIndex::makeIndex() {
+    const Hashed space{Unit(' '), Base};
+    const std::size_t count = parts.size();
     hashes.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        Parts& made = parts[i];
-        made.path = outers[i] == None ? 0 : outers[i] + 1;
-        const Text& className = texts[made.classText];
-        const Path& path = paths[made.path];
-        const Text& ownName = texts[made.ownText];
-        made.length = className.length + 1 + path.length + ownName.length;
-        hashes[i] = Then(Then(Then(className.hashed, space), path.hashed), ownName.hashed).hash;
+        const Parts& made = parts[i];
+        hashes[i] = Then(Then(Then(texts[made.classText].hashed, space), paths[made.path].hashed),
+                         texts[made.ownText].hashed)
+                        .hash;
     }
-
-    // --- the index --------------------------------------------------------------------------------
     // A counting sort by bucket, about four candidates to a bucket.
     bucketBits = std::max(1u, static_cast<unsigned>(std::bit_width(count / 4)));
     const std::size_t buckets = std::size_t{1} << bucketBits;
@@ -242,6 +264,7 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
     for (std::size_t i = 0; i < count; ++i) {
         byBucket[next[BucketOf(hashes[i], bucketBits)]++] = static_cast<std::uint32_t>(i);
     }
+    indexed = true;
 }
 
 // --- searching it ---------------------------------------------------------------------------------
@@ -252,7 +275,9 @@ std::string_view FullNameIndex::textOf(std::uint32_t text) const {
 
 // Whether the candidate's parts, put together, read `fullName`.
 bool FullNameIndex::spells(const Parts& candidate, std::string_view fullName) const {
-    if (candidate.length != fullName.size()) {
+    const std::size_t length = texts[candidate.classText].length + 1 + paths[candidate.path].length +
+                               texts[candidate.ownText].length;
+    if (length != fullName.size()) {
         return false;
     }
     std::string_view rest = fullName;
@@ -275,7 +300,38 @@ bool FullNameIndex::spells(const Parts& candidate, std::string_view fullName) co
     return rest == textOf(candidate.ownText);
 }
 
-std::optional<std::size_t> FullNameIndex::find(std::string_view fullName) const {
+std::optional<std::size_t> FullNameIndex::findInOnePass(std::string_view fullName) const {
+    // Only the texts that end the full name, after a '.' or the class name's ' ', can be an own name:
+    // each text is tested once, then the candidates by the number of their own name's text.
+    const std::size_t longest = std::min(fullName.size(), NameEntry::MaxUnits + 1);
+    // suffixes[n]: the hash of the last n bytes, each a step from the one before.
+    std::vector<std::uint64_t> suffixes(longest, 0);
+    for (std::size_t n = 1; n < longest; ++n) {
+        suffixes[n] = Unit(fullName[fullName.size() - n]) * Powers[n - 1] + suffixes[n - 1];
+    }
+    std::vector<std::uint8_t> ends(texts.size(), 0);
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        const std::size_t length = texts[t].length;
+        if (length >= longest) {
+            continue;
+        }
+        const char before = fullName[fullName.size() - length - 1];
+        ends[t] = (before == '.' || before == ' ') && texts[t].hashed.hash == suffixes[length] &&
+                  textOf(static_cast<std::uint32_t>(t)) == fullName.substr(fullName.size() - length);
+    }
+    // Latest first, as in the index.
+    for (std::size_t i = parts.size(); i-- > 0;) {
+        if (ends[parts[i].ownText] != 0 && spells(parts[i], fullName)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FullNameIndex::find(std::string_view fullName) {
+    if (!indexed) {
+        makeIndex();
+    }
     if (byBucket.empty()) {
         return std::nullopt;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The full names of the script-function candidates as they read when the first lookup took them. Each
 // name is read from the game once and kept as text; each candidate is kept as the texts its full name
-// is made of (class name, containers, own name), and found through the hash of that full name. A
-// search reads none of the game's memory, so a later rename or a freed object changes no answer.
+// is made of (class name, containers, own name), and found through the hash of that full name, in an
+// index made at the first search that needs one. A search reads none of the game's memory, so a later
+// rename or a freed object changes no answer.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,12 @@ public:
     // Reads every name that the candidates' full names are made of, as it is now.
     FullNameIndex(const LocatedTables& tables, std::span<const FunctionCandidate> candidates);
 
-    // The position of the latest candidate whose full name was `fullName`, or none.
-    std::optional<std::size_t> find(std::string_view fullName) const;
+    // The position of the latest candidate whose full name was `fullName`, or none. The first search
+    // makes the index it searches; findInOnePass answers the same without one.
+    std::optional<std::size_t> find(std::string_view fullName);
+    // find, by one pass over the texts and the candidates: for the lookup that takes the names, which
+    // is mostly the only one, so that it does not pay for an index.
+    std::optional<std::size_t> findInOnePass(std::string_view fullName) const;
 
 private:
     // A polynomial hash and the base raised to the length hashed, so that the hashes of parts compose
@@ -56,18 +61,20 @@ private:
         std::uint32_t classText;
         std::uint32_t path;
         std::uint32_t ownText;
-        std::uint32_t length;
     };
 
     static Hashed Then(Hashed first, Hashed second);
+    void makeIndex();
     std::string_view textOf(std::uint32_t text) const;
     bool spells(const Parts& candidate, std::string_view fullName) const;
 
     std::string characters;  // every text, back to back
     std::vector<Text> texts;
     std::vector<std::uint32_t> pathTexts;
-    std::vector<Path> paths;            // path 0: no container
-    std::vector<Parts> parts;           // by candidate, in table order
+    std::vector<Path> paths;   // path 0: no container
+    std::vector<Parts> parts;  // by candidate, in table order
+    // Made by the first find.
+    bool indexed = false;
     std::vector<std::uint64_t> hashes;  // of each candidate's full name
     // The candidates by the top bits of their full name's hash, in table order within each bucket:
     // bucket b holds byBucket[bucketStarts[b], bucketStarts[b + 1]).

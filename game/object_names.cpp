@@ -1,6 +1,8 @@
 #include "game/object_names.hpp"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "game/memory.hpp"
 
@@ -8,24 +10,33 @@ namespace game {
 
 namespace {
 
-// False, with nothing appended, when the text runs into memory that cannot be read before it ends.
-bool AppendEntryText(std::uintptr_t entry, std::string& out, std::size_t readableUnits) {
-    // Only up to the terminator: the rest of the 2072-byte entry may not even be mapped.
+// The length of the entry's text, narrowed into `out` (room for MaxUnits bytes); none when the text
+// runs into memory that cannot be read before it ends. Only up to the terminator: the rest of the
+// 2072-byte entry may not even be mapped.
+std::optional<std::size_t> NarrowEntryText(std::uintptr_t entry, char* out, std::size_t readableUnits) {
     const std::uintptr_t text = entry + NameEntry::NameText;
-    char narrow[NameEntry::MaxUnits];
     std::size_t length = 0;
     for (; length < NameEntry::MaxUnits; ++length) {
         if (length == readableUnits) {
-            return false;
+            return std::nullopt;
         }
         const auto unit = Read<char16_t>(text + length * sizeof(char16_t));
         if (unit == 0) {
-            break;
+            return length;
         }
-        narrow[length] = NarrowUnit(unit);
+        out[length] = NarrowUnit(unit);
     }
-    out.append(narrow, length);
-    return true;
+    return length;  // a name filling the whole entry has no terminator
+}
+
+// False, with nothing appended, when the text runs into memory that cannot be read before it ends.
+bool AppendEntryText(std::uintptr_t entry, std::string& out, std::size_t readableUnits) {
+    char narrow[NameEntry::MaxUnits];
+    const std::optional<std::size_t> length = NarrowEntryText(entry, narrow, readableUnits);
+    if (length) {
+        out.append(narrow, *length);
+    }
+    return length.has_value();
 }
 
 }  // namespace
@@ -58,11 +69,25 @@ void NameView::prefetchSlot(std::int32_t index) const {
     }
 }
 
-void NameView::prefetchEntry(std::int32_t index) const {
-    if (const std::uintptr_t entry = entryAt(index); entry != 0) {
+std::uintptr_t NameView::prefetchEntry(std::int32_t index) const {
+    const std::uintptr_t entry = entryAt(index);
+    if (entry != 0) {
         Prefetch(entry + NameEntry::NameText);
         Prefetch(entry + NameEntry::NameText + 48);
     }
+    return entry;
+}
+
+std::size_t NameView::writeEntry(std::uintptr_t entry, char* out) const {
+    std::optional<std::size_t> length;
+    if (entry != 0) {
+        length = NarrowEntryText(entry, out, ReadableUnits(entry, readableMemory));
+    }
+    if (!length) {
+        std::copy(UnknownName.begin(), UnknownName.end(), out);
+        length = UnknownName.size();
+    }
+    return *length;
 }
 
 void NameView::append(std::int32_t index, std::string& out) const {

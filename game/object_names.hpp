@@ -87,13 +87,16 @@ public:
     std::size_t readableUnits(std::uintptr_t entry) const { return ReadableUnits(entry, readableMemory); }
 
     void append(std::int32_t index, std::string& out) const;
+    // The text that append gives for the name whose entry is `entry` (entryAt), written to `out`, which
+    // has room for NameEntry::MaxUnits bytes; its length.
+    std::size_t writeEntry(std::uintptr_t entry, char* out) const;
     // "Outer.Inner." for the chain that starts at `container` (0: the empty text).
     void appendContainerPath(std::uintptr_t container, std::string& out) const;
     // The names that may be read: within the table's count and its capacity.
     std::int32_t count() const { return ReadableElements(header); }
     // Hints for what append(index) will read: the table's slot, then (reading the slot) the entry.
     void prefetchSlot(std::int32_t index) const;
-    void prefetchEntry(std::int32_t index) const;
+    std::uintptr_t prefetchEntry(std::int32_t index) const;  // the entry, as entryAt gives it
     // The name entry of `index`; 0 where the name reads "UnknownName".
     std::uintptr_t entryAt(std::int32_t index) const {
         return holds(index) ? Read<std::uintptr_t>(slotOf(index)) : 0;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view FunctionPrefix = "Function";
 // How far ahead the walk asks for memory: far enough to hide a miss, near enough to stay cached.
-constexpr std::size_t Ahead = 16;
+constexpr std::size_t Ahead = 32;
 
 // A verdict per name index, worked out on first use from the name's entry (0 for "UnknownName").
 class NameVerdicts {
@@ -142,6 +142,7 @@ std::vector<FunctionCandidate> FunctionObjects(const LocatedTables& tables) {
 std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const LocatedTables& tables,
                                                 std::span<const std::string_view> fullNames) {
     std::vector<std::uintptr_t> found(fullNames.size(), 0);
+    const bool taken = !map.snapshot;
     if (!map.snapshot) {
         if (tables.locatedObjectTable == 0) {
             return found;  // nothing to take a snapshot of yet
@@ -157,7 +158,9 @@ std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const Lo
     for (std::size_t k = 0; k < fullNames.size(); ++k) {
         // Every candidate's full name began with "Function" when the snapshot was taken.
         if (fullNames[k].starts_with(FunctionPrefix)) {
-            const std::optional<std::size_t> at = map.snapshot->fullNames.find(fullNames[k]);
+            FullNameIndex& names = map.snapshot->fullNames;
+            const std::optional<std::size_t> at =
+                taken ? names.findInOnePass(fullNames[k]) : names.find(fullNames[k]);
             found[k] = at ? map.snapshot->functions[*at] : 0;
         }
     }

@@ -146,6 +146,8 @@ TEST(FindScriptFunction, OfTwoObjectsSpellingOneFullNameTheLaterWins) {
             ASSERT_EQ(game::ObjectFullName(world.tables(), earlier), c.fullName);
             ASSERT_EQ(game::ObjectFullName(world.tables(), later), c.fullName);
             game::ScriptFunctionMap map;
+            // The first lookup answers by one pass; the second from the index it makes.
+            EXPECT_EQ(game::FindScriptFunction(map, world.tables(), c.fullName), later);
             EXPECT_EQ(game::FindScriptFunction(map, world.tables(), c.fullName), later);
         }
     }
