@@ -114,6 +114,10 @@ class ContainerNumbers {
 public:
     ContainerNumbers() { slots.fill({0, None}); }
 
+    void prefetch(std::uintptr_t address) const {
+        Prefetch(reinterpret_cast<std::uintptr_t>(&slots[(address >> 4) % slots.size()]));
+    }
+
     std::uint32_t of(std::uintptr_t address) {
         if (address == 0) {
             return None;
@@ -150,6 +154,7 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) {
             textNumbers.prefetch(candidates[i + Ahead].ownName);
+            containerNumbers.prefetch(candidates[i + Ahead].outer);
         }
         parts[i].classText = textNumbers.of(candidates[i].className);
         parts[i].ownText = textNumbers.of(candidates[i].ownName);
