@@ -69,7 +69,7 @@ std::size_t BucketOf(std::uint64_t hash, unsigned bits) {
 class NameNumbers {
 public:
     explicit NameNumbers(const NameView& names)
-        : numbers(static_cast<std::size_t>(names.count()), None), toRead(numbers.size() + 1) {}
+        : numbers(static_cast<std::size_t>(names.count()), None), toRead(numbers.size() + 2) {}
 
     void prefetch(std::int32_t index) const {
         if (index >= 0 && static_cast<std::size_t>(index) < numbers.size()) {
@@ -95,7 +95,8 @@ public:
 private:
     std::vector<std::uint32_t> numbers;
     std::uint32_t outsideTable = None;
-    // Room for every name in the table and the one outside it; the first `met` are the names met.
+    // Room for every name in the table, the one outside it, and the write that a name met before makes
+    // once all are met; the first `met` are the names met.
     std::vector<std::int32_t> toRead;
     std::size_t met = 0;
 };

@@ -163,6 +163,20 @@ TEST(FindScriptFunction, AnOwnNameFillingItsWholeEntryIsReadToItsEnd) {
     EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function Core." + units.substr(1)), 0u);
 }
 
+// Every name of the table and one outside it, each met by a function's own name, then the container's
+// name met once more.
+TEST(FindScriptFunction, AWorldWhoseEveryNameIsMetIsTakenWhole) {
+    MiniWorld world;
+    std::uintptr_t function = 0;
+    for (const char* own : {"None", "Config_ORS", "Class", "Core", "Package", "Function"}) {
+        function = world.add(own, world.core, world.functionClass);
+    }
+    const std::uintptr_t unreadable = world.memory.addObject(INT_MAX, world.core, world.functionClass);
+    game::ScriptFunctionMap map;
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function Core.UnknownName"), unreadable);
+    EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function Core.Function"), function);
+}
+
 TEST(FindScriptFunction, WithoutAnObjectTableBuildsNothing) {
     game::ScriptFunctionMap map;
     EXPECT_EQ(game::FindScriptFunction(map, {}, "Function TAGame.ItemPoolCycle_TA.RefillPool"), 0u);
