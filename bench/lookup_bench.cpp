@@ -1,6 +1,7 @@
 // The first script-function lookup over a world of the supported build (the map is built inside it),
-// against the straightforward composition; the second lookup, which makes the index over the map; and
-// a later lookup of a name that is missing, after a first lookup that found nothing.
+// against the straightforward composition; the second lookup after a first that found its function,
+// which makes the index over the map; and a later lookup of a name that is missing, after a first
+// lookup that found nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr std::string_view RefillPool = "Function TAGame.ItemPoolCycle_TA.RefillPool";
+constexpr std::string_view GiveItem = "Function TAGame.ItemPoolCycle_TA.GiveItem";
 // The own name of a function, in a class that does not exist.
 constexpr std::string_view Missing = "Function TAGame.Missing_TA.RefillPool";
 
@@ -44,16 +46,16 @@ void BM_FirstLookup(benchmark::State& state) {
     }
 }
 
+// A first lookup that found its function leaves the index to the next one.
 void BM_SecondLookup(benchmark::State& state) {
     sandbox::World& world = bench::BareWorld();
     for (auto _ : state) {
         state.PauseTiming();
         auto map = std::make_unique<game::ScriptFunctionMap>();
-        game::FindScriptFunction(*map, sandbox::World::Tables(), Missing);
+        game::FindScriptFunction(*map, sandbox::World::Tables(), RefillPool);
         state.ResumeTiming();
-        if (game::FindScriptFunction(*map, sandbox::World::Tables(), RefillPool) !=
-            world.refillPoolFunction()) {
-            state.SkipWithError("the second lookup missed RefillPool");
+        if (game::FindScriptFunction(*map, sandbox::World::Tables(), GiveItem) != world.giveItemFunction()) {
+            state.SkipWithError("the second lookup missed GiveItem");
         }
         state.PauseTiming();
         map.reset();

@@ -246,6 +246,9 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
 // --- the index --------------------------------------------------------------------------------
 
 void FullNameIndex::makeIndex() {
+    if (indexed) {
+        return;
+    }
     const Hashed space{Unit(' '), Base};
     const std::size_t count = parts.size();
     hashes.resize(count);
@@ -335,9 +338,7 @@ std::optional<std::size_t> FullNameIndex::findInOnePass(std::string_view fullNam
 }
 
 std::optional<std::size_t> FullNameIndex::find(std::string_view fullName) {
-    if (!indexed) {
-        makeIndex();
-    }
+    makeIndex();
     if (byBucket.empty()) {
         return std::nullopt;
     }

@@ -37,6 +37,8 @@ public:
     // find, by one pass over the texts and the candidates: for the lookup that takes the names, which
     // is mostly the only one, so that it does not pay for an index.
     std::optional<std::size_t> findInOnePass(std::string_view fullName) const;
+    // Makes the index now, where a search is known to follow; once.
+    void makeIndex();
 
 private:
     // A polynomial hash and the base raised to the length hashed, so that the hashes of parts compose
@@ -64,7 +66,6 @@ private:
     };
 
     static Hashed Then(Hashed first, Hashed second);
-    void makeIndex();
     std::string_view textOf(std::uint32_t text) const;
     bool spells(const Parts& candidate, std::string_view fullName) const;
 

@@ -3,6 +3,7 @@
 
 #include "game/script_functions.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -163,6 +164,10 @@ std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const Lo
                 taken ? names.findInOnePass(fullNames[k]) : names.find(fullNames[k]);
             found[k] = at ? map.snapshot->functions[*at] : 0;
         }
+    }
+    // A first lookup that missed is asked again at every grant: the index is made with the snapshot.
+    if (taken && std::find(found.begin(), found.end(), 0) != found.end()) {
+        map.snapshot->fullNames.makeIndex();
     }
     return found;
 }
