@@ -74,7 +74,7 @@ private:
     std::vector<std::uint32_t> pathTexts;
     std::vector<Path> paths;   // path 0: no container
     std::vector<Parts> parts;  // by candidate, in table order
-    // Made by the first find.
+    // The index below, made once by makeIndex.
     bool indexed = false;
     std::vector<std::uint64_t> hashes;  // of each candidate's full name
     // The candidates by the top bits of their full name's hash, in table order within each bucket:
