@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "game/memory.hpp"
@@ -40,6 +39,26 @@ bool ClassIsAClass(const game::NameView& names, const KnownClasses& known, std::
     names.append(game::Read<std::int32_t>(classClass + game::GameObject::NameIndex), name);
     return name == "Class" || name.starts_with("Class ");
 }
+
+// The names as the checks read them. The memory is asked of the system at the grant, page by page, as
+// the checks read; but for the name table's header, which lies in the game's image that the load read,
+// mapped for as long as the game runs.
+struct LiveNames {
+    explicit LiveNames(const game::LocatedTables& tables)
+        : readable(game::ReadableMemory::Live(HeaderOf(tables.locatedNameTable))), names(tables, &readable) {}
+    LiveNames(const LiveNames&) = delete;
+    LiveNames& operator=(const LiveNames&) = delete;
+
+    static std::vector<game::AddressRange> HeaderOf(std::uintptr_t table) {
+        if (table == 0) {
+            return {};
+        }
+        return {{table, table + sizeof(game::GameArray)}};
+    }
+
+    game::ReadableMemory readable;
+    game::NameView names;  // reads through `readable`
+};
 
 bool CallerKnown(const game::NameView& names, const KnownClasses& known, std::uintptr_t caller) {
     if (!names.canRead(caller, game::ItemPoolCycle::Pool + sizeof(game::GameArray))) {
@@ -107,20 +126,19 @@ void notePoolCycleClass(PoolCheck& check, const game::LocatedTables& tables, std
 
 std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
                                               std::uintptr_t caller) {
-    // Asked of the system at this grant, page by page, as the checks read; but for the name table's
-    // header, which lies in the game's image that the load read, mapped for as long as the game runs.
-    std::vector<game::AddressRange> known;
-    if (tables.locatedNameTable != 0) {
-        known.push_back({tables.locatedNameTable, tables.locatedNameTable + sizeof(game::GameArray)});
-    }
-    const auto readable = game::ReadableMemory::Live(std::move(known));
-    const game::NameView names(tables, &readable);
+    std::optional<LiveNames> live;  // made only for a grant that checks something
+    const auto names = [&]() -> const game::NameView& {
+        if (!live) {
+            live.emplace(tables);
+        }
+        return live->names;
+    };
     const auto refused = [&] {
         check.poolRefused.store(true);
         return std::optional<game::GameArray>();
     };
     if (check.checkedCaller != caller) {
-        check.callerKnown = CallerKnown(names, check.knownClasses, caller);
+        check.callerKnown = CallerKnown(names(), check.knownClasses, caller);
         check.checkedCaller = caller;
         check.poolChecked = false;
     }
@@ -129,7 +147,7 @@ std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::Loca
     }
     const auto pool = game::Read<game::GameArray>(caller + game::ItemPoolCycle::Pool);
     if (!check.poolChecked || pool.data != check.checkedPool.data || pool.count != check.checkedPool.count) {
-        check.poolKnown = EntriesKnown(names, check.knownClasses, pool);
+        check.poolKnown = EntriesKnown(names(), check.knownClasses, pool);
         check.checkedPool = pool;
         check.poolChecked = true;
     }
