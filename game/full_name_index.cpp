@@ -151,7 +151,6 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
     ContainerNumbers containerNumbers;
     std::vector<Container>& containers = containerNumbers.containers;
     parts.resize(count);
-    std::vector<std::uint32_t> outers(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) {
             textNumbers.prefetch(candidates[i + Ahead].ownName);
@@ -159,7 +158,9 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
         }
         parts[i].classText = textNumbers.of(candidates[i].className);
         parts[i].ownText = textNumbers.of(candidates[i].ownName);
-        outers[i] = containerNumbers.of(candidates[i].outer);
+        // Path k + 1 is that of container k; path 0 that of no container.
+        const std::uint32_t outer = containerNumbers.of(candidates[i].outer);
+        parts[i].path = outer == None ? 0 : outer + 1;
     }
     const std::size_t outermost = containers.size();  // containers 0 to this - 1 hold candidates
 
@@ -237,9 +238,6 @@ FullNameIndex::FullNameIndex(const LocatedTables& tables, std::span<const Functi
             path.hashed = Then(Then(path.hashed, text.hashed), dot);
         }
         paths.push_back(path);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        parts[i].path = outers[i] == None ? 0 : outers[i] + 1;
     }
 }
 

@@ -29,22 +29,11 @@ std::optional<std::size_t> NarrowEntryText(std::uintptr_t entry, char* out, std:
     return length;  // a name filling the whole entry has no terminator
 }
 
-// False, with nothing appended, when the text runs into memory that cannot be read before it ends.
-bool AppendEntryText(std::uintptr_t entry, std::string& out, std::size_t readableUnits) {
-    char narrow[NameEntry::MaxUnits];
-    const std::optional<std::size_t> length = NarrowEntryText(entry, narrow, readableUnits);
-    if (length) {
-        out.append(narrow, *length);
-    }
-    return length.has_value();
-}
-
 }  // namespace
 
 std::string NameEntryText(std::uintptr_t entry) {
-    std::string text;
-    AppendEntryText(entry, text, NameEntry::MaxUnits);
-    return text;
+    char text[NameEntry::MaxUnits];
+    return {text, NarrowEntryText(entry, text, NameEntry::MaxUnits).value_or(0)};
 }
 
 std::size_t ReadableUnits(std::uintptr_t entry, const ReadableMemory* readable) {
@@ -91,10 +80,8 @@ std::size_t NameView::writeEntry(std::uintptr_t entry, char* out) const {
 }
 
 void NameView::append(std::int32_t index, std::string& out) const {
-    const std::uintptr_t entry = entryAt(index);
-    if (entry == 0 || !AppendEntryText(entry, out, ReadableUnits(entry, readableMemory))) {
-        out += UnknownName;
-    }
+    char text[NameEntry::MaxUnits];
+    out.append(text, writeEntry(entryAt(index), text));
 }
 
 void NameView::appendContainerPath(std::uintptr_t container, std::string& out) const {
