@@ -5,7 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -214,6 +218,21 @@ std::string FlagValue(int argc, char** argv, std::string_view flag, std::string 
     return fallback;
 }
 
+// Whether `path` can be opened for writing, as the file reporter will open it; a file this makes is
+// taken away again, so a refusal leaves nothing behind.
+bool CanWrite(const std::string& path) {
+    const bool existed = std::filesystem::exists(path);
+    std::FILE* const file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    if (!existed) {
+        std::remove(path.c_str());
+    }
+    return true;
+}
+
 std::unique_ptr<benchmark::BenchmarkReporter> ReporterFor(const std::string& format) {
     if (format == "json") {
         return std::make_unique<benchmark::JSONReporter>();
@@ -229,7 +248,12 @@ int main(int argc, char** argv) {
     const std::string outFormat = FlagValue(argc, argv, "benchmark_out_format", "json");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+        return 2;
+    }
+    if (!outFile.empty() && !CanWrite(outFile)) {
+        std::fprintf(stderr, "%s: cannot write --benchmark_out=%s: %s\n", argv[0], outFile.c_str(),
+                     std::strerror(errno));
+        return 2;
     }
     // The display reporter as the flags make it (--benchmark_format, colour, tabular counters); the
     // library keeps it for the whole program.
@@ -242,5 +266,11 @@ int main(int argc, char** argv) {
     RatioReporter fileReporter(*file, dynamic_cast<benchmark::ConsoleReporter*>(file.get()) != nullptr);
     benchmark::RunSpecifiedBenchmarks(&displayReporter, toFile ? &fileReporter : nullptr);
     benchmark::Shutdown();
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write the results to standard output: %s\n", argv[0],
+                     std::strerror(errno));
+        return 1;
+    }
     return 0;
 }
