@@ -8,32 +8,27 @@
 
 namespace game {
 
-namespace {
-
-// The length of the entry's text, narrowed into `out` (room for MaxUnits bytes); none when the text
-// runs into memory that cannot be read before it ends. Only up to the terminator: the rest of the
-// 2072-byte entry may not even be mapped.
-std::optional<std::size_t> NarrowEntryText(std::uintptr_t entry, char* out, std::size_t readableUnits) {
+// Only up to the terminator: the rest of the 2072-byte entry may not even be mapped.
+template <ReadCheck check>
+NameText ReadNameText(std::uintptr_t entry, std::size_t readableUnits, char* out) {
     const std::uintptr_t text = entry + NameEntry::NameText;
-    std::size_t length = 0;
-    for (; length < NameEntry::MaxUnits; ++length) {
-        if (length == readableUnits) {
-            return std::nullopt;
-        }
-        const auto unit = Read<char16_t>(text + length * sizeof(char16_t));
+    const std::size_t units = std::min(readableUnits, NameEntry::MaxUnits);
+    for (std::size_t length = 0; length < units; ++length) {
+        const auto unit = Read<char16_t, check>(text + length * sizeof(char16_t));
         if (unit == 0) {
-            return length;
+            return {{out, length}, true};
         }
         out[length] = NarrowUnit(unit);
     }
-    return length;  // a name filling the whole entry has no terminator
+    return {{out, units}, false};
 }
 
-}  // namespace
+template NameText ReadNameText<ReadCheck::Checked>(std::uintptr_t, std::size_t, char*);
+template NameText ReadNameText<ReadCheck::Unchecked>(std::uintptr_t, std::size_t, char*);
 
 std::string NameEntryText(std::uintptr_t entry) {
     char text[NameEntry::MaxUnits];
-    return {text, NarrowEntryText(entry, text, NameEntry::MaxUnits).value_or(0)};
+    return std::string(ReadNameText(entry, NameEntry::MaxUnits, text).text);
 }
 
 std::size_t ReadableUnits(std::uintptr_t entry, const ReadableMemory* readable) {
@@ -68,15 +63,16 @@ std::uintptr_t NameView::prefetchEntry(std::int32_t index) const {
 }
 
 std::size_t NameView::writeEntry(std::uintptr_t entry, char* out) const {
-    std::optional<std::size_t> length;
     if (entry != 0) {
-        length = NarrowEntryText(entry, out, ReadableUnits(entry, readableMemory));
+        // A name that fills the whole entry has no terminator, yet is a name; one cut short by
+        // unreadable memory is not.
+        const NameText read = ReadNameText(entry, ReadableUnits(entry, readableMemory), out);
+        if (read.terminated || read.text.size() == NameEntry::MaxUnits) {
+            return read.text.size();
+        }
     }
-    if (!length) {
-        std::copy(UnknownName.begin(), UnknownName.end(), out);
-        length = UnknownName.size();
-    }
-    return *length;
+    std::copy(UnknownName.begin(), UnknownName.end(), out);
+    return UnknownName.size();
 }
 
 void NameView::append(std::int32_t index, std::string& out) const {

@@ -24,6 +24,17 @@ constexpr char NarrowUnit(char16_t unit) {
     return static_cast<char>(unit & 0xFF);
 }
 
+// A name entry's text narrowed into a caller's buffer, and whether its terminator was met.
+struct NameText {
+    std::string_view text;
+    bool terminated = false;
+};
+
+// The entry's units narrowed into `out` (room for NameEntry::MaxUnits bytes), up to the terminator.
+// Unterminated when the text fills the entry or would run past `readableUnits`.
+template <ReadCheck check = ReadCheck::Checked>
+NameText ReadNameText(std::uintptr_t entry, std::size_t readableUnits, char* out);
+
 // The text of the name entry at `entry`: its units up to the first 0 unit, at most 1024.
 std::string NameEntryText(std::uintptr_t entry);
 // How many units of the entry's text may be read: all 1024 without `readable`.

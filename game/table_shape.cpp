@@ -17,23 +17,17 @@
 #include "game/script_functions.hpp"
 #include "game/table_locator.hpp"
 
-// Inlined into each path's function, so that the path's own vector code is inlined in turn.
-#if defined(__GNUC__) || defined(__clang__)
-#define BRAWLMIX_INLINE __attribute__((always_inline))
-#else
-#define BRAWLMIX_INLINE
-#endif
-
 namespace game {
 
 namespace {
 
+// The image and what its candidates point at are read unchecked: see BRAWLMIX_READS_FOREIGN_MEMORY.
+constexpr ReadCheck Unchecked = ReadCheck::Unchecked;
+
 // --- the cheap tests over the image ---------------------------------------------------------------
 
-BRAWLMIX_READS_FOREIGN_MEMORY GameArray HeaderAt(const unsigned char* at) {
-    GameArray header;
-    std::memcpy(&header, at, sizeof header);
-    return header;
+GameArray HeaderAt(const unsigned char* at) {
+    return Read<GameArray, Unchecked>(reinterpret_cast<std::uintptr_t>(at));
 }
 
 // The vector tests of a block of 8 words: for each word, whether it can be a header's `data` (the low
@@ -176,13 +170,6 @@ void ShapedHeaders(std::span<const std::byte> bytes, std::vector<std::size_t>& o
 // A candidate's pointers may lead anywhere that can be read, including memory a sanitizer keeps to
 // itself: these reads are not checked by it, and every one is bounded by the readable memory first.
 
-template <typename T>
-BRAWLMIX_READS_FOREIGN_MEMORY T Peek(std::uintptr_t address) {
-    T value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof(T));
-    return value;
-}
-
 struct Elements {
     const GameArray& header;
     const ReadableMemory& readable;
@@ -192,7 +179,8 @@ struct Elements {
         return readable.holds(header.data, static_cast<std::size_t>(header.count) * TableElementSize);
     }
     std::uintptr_t at(std::int64_t index) const {
-        return Peek<std::uintptr_t>(header.data + static_cast<std::uint64_t>(index) * TableElementSize);
+        return Read<std::uintptr_t, Unchecked>(header.data +
+                                               static_cast<std::uint64_t>(index) * TableElementSize);
     }
     // The first non-null element in [from, to), 0 when there is none.
     std::uintptr_t firstFrom(std::int64_t from, std::int64_t to) const {
@@ -212,42 +200,25 @@ std::pair<std::int64_t, std::int64_t> Stretch(std::int64_t from, std::int64_t to
     return {from + k * span / samples, from + (k + 1) * span / samples};
 }
 
-// The units of a name entry's text up to its terminator, nullopt where they run out of readable
-// memory or fill the whole entry.
-std::optional<std::u16string> EntryUnits(std::uintptr_t entry, const ReadableMemory& readable) {
-    const std::uintptr_t text = entry + NameEntry::NameText;
-    const std::size_t readableUnits = readable.readableFrom(text, NameEntry::MaxUnits * sizeof(char16_t)) / 2;
-    std::u16string units;
-    for (std::size_t i = 0; i < readableUnits; ++i) {
-        const auto unit = Peek<char16_t>(text + i * sizeof(char16_t));
-        if (unit == 0) {
-            return units;
-        }
-        units.push_back(unit);
-    }
-    return std::nullopt;
-}
-
-std::string Narrowed(const std::u16string& units) {
-    std::string text;
-    for (const char16_t unit : units) {
-        text.push_back(static_cast<char>(unit & 0xFF));
-    }
-    return text;
-}
-
 // The name of `index` in the candidate name table; nullopt where it cannot be read.
+// The text of a candidate's name entry (its pointer may be null), written to `out` (room for
+// NameEntry::MaxUnits bytes); nullopt where it runs out of readable memory or fills the whole entry.
+std::optional<std::string_view> EntryText(std::uintptr_t entry, const ReadableMemory& readable, char* out) {
+    if (entry == 0) {
+        return std::nullopt;
+    }
+    const NameText read = ReadNameText<Unchecked>(entry, ReadableUnits(entry, &readable), out);
+    return read.terminated ? std::optional(read.text) : std::nullopt;
+}
+
 std::optional<std::string> NameOf(const GameArray& names, std::int32_t index,
                                   const ReadableMemory& readable) {
     if (index < 0 || index >= names.count) {
         return std::nullopt;
     }
-    const auto entry = Elements{names, readable}.at(index);
-    const auto units = entry == 0 ? std::nullopt : EntryUnits(entry, readable);
-    if (!units) {
-        return std::nullopt;
-    }
-    return Narrowed(*units);
+    char text[NameEntry::MaxUnits];
+    const auto read = EntryText(Elements{names, readable}.at(index), readable, text);
+    return read ? std::optional<std::string>(*read) : std::nullopt;
 }
 
 bool ObjectReadable(std::uintptr_t object, const ReadableMemory& readable) {
@@ -267,14 +238,15 @@ struct NameTally {
     std::size_t printable = 0;
 
     void take(std::uintptr_t entry, const ReadableMemory& readable) {
-        const auto text = entry == 0 ? std::nullopt : EntryUnits(entry, readable);
+        char out[NameEntry::MaxUnits];
+        const auto text = EntryText(entry, readable, out);
         if (!text || text->empty() || text->size() > LongestNameText) {
             return;
         }
         ++texts;
         units += text->size();
         printable += static_cast<std::size_t>(std::count_if(
-            text->begin(), text->end(), [](char16_t unit) { return unit >= 0x20 && unit <= 0x7E; }));
+            text->begin(), text->end(), [](char unit) { return unit >= 0x20 && unit <= 0x7E; }));
     }
     bool passes() const { return texts >= NameTextsNeeded && printable * 10 >= units * 9; }
 };
@@ -290,27 +262,27 @@ std::optional<std::string> FullNameOf(std::uintptr_t object, const GameArray& na
     if (!ObjectReadable(object, readable)) {
         return std::nullopt;
     }
-    const auto objectClass = Peek<std::uintptr_t>(object + GameObject::ObjectClass);
+    const auto objectClass = Read<std::uintptr_t, Unchecked>(object + GameObject::ObjectClass);
     if (!ObjectReadable(objectClass, readable)) {
         return std::nullopt;
     }
-    auto name = NameOf(names, Peek<std::int32_t>(objectClass + GameObject::NameIndex), readable);
-    auto own = NameOf(names, Peek<std::int32_t>(object + GameObject::NameIndex), readable);
+    auto name = NameOf(names, Read<std::int32_t, Unchecked>(objectClass + GameObject::NameIndex), readable);
+    auto own = NameOf(names, Read<std::int32_t, Unchecked>(object + GameObject::NameIndex), readable);
     if (!name || !own) {
         return std::nullopt;
     }
     std::string path = *own;
-    std::uintptr_t outer = Peek<std::uintptr_t>(object + GameObject::Outer);
+    std::uintptr_t outer = Read<std::uintptr_t, Unchecked>(object + GameObject::Outer);
     for (std::size_t depth = 0; outer != 0; ++depth) {
         const auto outerName =
             depth < MaxContainerDepth && ObjectReadable(outer, readable)
-                ? NameOf(names, Peek<std::int32_t>(outer + GameObject::NameIndex), readable)
+                ? NameOf(names, Read<std::int32_t, Unchecked>(outer + GameObject::NameIndex), readable)
                 : std::nullopt;
         if (!outerName) {
             return std::nullopt;
         }
         path = *outerName + "." + path;
-        outer = Peek<std::uintptr_t>(outer + GameObject::Outer);
+        outer = Read<std::uintptr_t, Unchecked>(outer + GameObject::Outer);
     }
     return *name + " " + path;
 }
@@ -319,29 +291,29 @@ bool SampledObjectFits(std::uintptr_t object, const GameArray& names, const Read
     if (!ObjectReadable(object, readable)) {
         return false;
     }
-    const auto nameIndex = Peek<std::int32_t>(object + GameObject::NameIndex);
+    const auto nameIndex = Read<std::int32_t, Unchecked>(object + GameObject::NameIndex);
     if (nameIndex < 0 || nameIndex >= names.count) {
         return false;
     }
     bool metaClass = false;
-    std::uintptr_t objectClass = Peek<std::uintptr_t>(object + GameObject::ObjectClass);
+    std::uintptr_t objectClass = Read<std::uintptr_t, Unchecked>(object + GameObject::ObjectClass);
     for (int step = 0; step < ClassSteps && !metaClass; ++step) {
         if (!ObjectReadable(objectClass, readable)) {
             return false;
         }
-        const auto itsClass = Peek<std::uintptr_t>(objectClass + GameObject::ObjectClass);
+        const auto itsClass = Read<std::uintptr_t, Unchecked>(objectClass + GameObject::ObjectClass);
         metaClass = itsClass == objectClass;
         objectClass = itsClass;
     }
     if (!metaClass) {
         return false;
     }
-    std::uintptr_t outer = Peek<std::uintptr_t>(object + GameObject::Outer);
+    std::uintptr_t outer = Read<std::uintptr_t, Unchecked>(object + GameObject::Outer);
     for (std::size_t step = 0; outer != 0; ++step) {
         if (step == MaxContainerDepth || !ObjectReadable(outer, readable)) {
             return false;
         }
-        outer = Peek<std::uintptr_t>(outer + GameObject::Outer);
+        outer = Read<std::uintptr_t, Unchecked>(outer + GameObject::Outer);
     }
     return true;
 }
@@ -407,9 +379,8 @@ bool IsNameTable(const GameArray& header, const ReadableMemory& readable) {
     if (!HasTableShape(header) || !elements.readableWhole()) {
         return false;
     }
-    const std::uintptr_t first = elements.at(0);
-    const auto firstText = first == 0 ? std::nullopt : EntryUnits(first, readable);
-    if (!firstText || Narrowed(*firstText) != "None") {
+    char first[NameEntry::MaxUnits];
+    if (EntryText(elements.at(0), readable, first) != "None") {
         return false;
     }
     NameTally tally;
