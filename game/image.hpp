@@ -25,10 +25,28 @@ std::size_t ModuleImageSize(std::uintptr_t moduleBase);
 // anywhere else (holes, no-access and guard pages) would take the process down.
 std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t end);
 
+// The system's view of this process's mappings that ReadableRunAt asks, kept open from the load on.
+// Made closed; a closed or unopenable view still answers ReadableRunAt, more slowly.
+class MappingView {
+public:
+    MappingView() = default;
+    ~MappingView();
+    MappingView(const MappingView&) = delete;
+    MappingView& operator=(const MappingView&) = delete;
+
+    // Opens the view unless it is open; stays closed where the system refuses.
+    void open();
+    // The system's handle of the open view, -1 while closed.
+    std::intptr_t handle() const { return handle_; }
+
+private:
+    std::intptr_t handle_ = -1;
+};
+
 // The readable run that holds `address`, asked of the system now: from the start of `address`'s page,
 // mapping or region to the first unreadable byte after it, looked for at least up to `end`. Empty when
 // the byte at `address` cannot be read.
-AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end);
+AddressRange ReadableRunAt(const MappingView& mappings, std::uintptr_t address, std::uintptr_t end);
 
 // For the platform files: adds a readable part above those in `ranges`, merged with the last where they
 // touch.

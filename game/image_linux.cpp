@@ -195,25 +195,6 @@ static_assert(sizeof(MappingQuery) == 104);
 constexpr unsigned long MappingQueryRequest = _IOWR('f', 17, MappingQuery);
 constexpr std::uint64_t MappingReadable = 0x01;
 
-// The process's map kept open for queries, for as long as the module stays: opening it costs more
-// than a query, and the module opens it as it is loaded rather than at the first grant.
-class MapsForQueries {
-public:
-    MapsForQueries() : fd_(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
-    ~MapsForQueries() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    MapsForQueries(const MapsForQueries&) = delete;
-    MapsForQueries& operator=(const MapsForQueries&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-const MapsForQueries QueryMaps;
-
 AddressRange ProbedRunAt(std::uintptr_t address, std::uintptr_t end) {
     const std::uintptr_t page = PageSize();
     const std::uintptr_t first = address & ~(page - 1);
@@ -253,13 +234,27 @@ AddressRange ProbedRunAt(std::uintptr_t address, std::uintptr_t end) {
 
 }  // namespace
 
-AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end) {
+// The process's map, kept open for queries: opening it costs more than a query.
+MappingView::~MappingView() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+    }
+}
+
+void MappingView::open() {
+    if (handle_ < 0) {
+        handle_ = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    }
+}
+
+AddressRange ReadableRunAt(const MappingView& mappings, std::uintptr_t address, std::uintptr_t end) {
     AddressRange run = {address, address};
     std::uintptr_t cursor = address;
     do {
         MappingQuery query;
         query.queryAddress = cursor;
-        if (::ioctl(QueryMaps.fd(), MappingQueryRequest, &query) != 0) {
+        // A closed view fails as an older kernel does (EBADF), and the pages are probed instead.
+        if (::ioctl(static_cast<int>(mappings.handle()), MappingQueryRequest, &query) != 0) {
             if (errno == ENOENT) {
                 break;  // nothing mapped there
             }

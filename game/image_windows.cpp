@@ -64,7 +64,12 @@ std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t en
     return ranges;
 }
 
-AddressRange ReadableRunAt(std::uintptr_t address, std::uintptr_t end) {
+// VirtualQuery needs no view of its own.
+MappingView::~MappingView() = default;
+
+void MappingView::open() {}
+
+AddressRange ReadableRunAt(const MappingView&, std::uintptr_t address, std::uintptr_t end) {
     AddressRange run = {address, address};
     std::uintptr_t cursor = address;
     do {

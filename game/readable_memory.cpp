@@ -10,9 +10,9 @@ ReadableMemory ReadableMemory::Now() {
     return ReadableMemory(ReadableRanges(0, std::numeric_limits<std::uintptr_t>::max()));
 }
 
-ReadableMemory ReadableMemory::Live(std::vector<AddressRange> known) {
+ReadableMemory ReadableMemory::Live(const MappingView& mappings, std::vector<AddressRange> known) {
     ReadableMemory live(std::move(known));
-    live.live_ = true;
+    live.mappings_ = &mappings;
     return live;
 }
 
@@ -46,12 +46,12 @@ std::size_t ReadableMemory::readableFromAnother(std::uintptr_t address, std::siz
     }
     const std::size_t known = knownFrom(address, size);
     const std::uintptr_t from = address + known;
-    if (!live_ || known == size || from < address) {
+    if (mappings_ == nullptr || known == size || from < address) {
         return known;
     }
     const std::uintptr_t end =
         address + size < address ? std::numeric_limits<std::uintptr_t>::max() : address + size;
-    const AddressRange run = ReadableRunAt(from, end);
+    const AddressRange run = ReadableRunAt(*mappings_, from, end);
     if (run.begin == run.end || run.begin > from || run.end <= from) {
         return known;
     }

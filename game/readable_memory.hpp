@@ -22,8 +22,8 @@ public:
     static ReadableMemory Now();
     // Asks the system about each address not yet known to be readable, when it is asked about, and
     // keeps the runs found readable: exact at each question, cheap for a few reads close in time.
-    // `known`, ascending and apart, is readable without asking.
-    static ReadableMemory Live(std::vector<AddressRange> known = {});
+    // `known`, ascending and apart, is readable without asking; `mappings` must outlive the instance.
+    static ReadableMemory Live(const MappingView& mappings, std::vector<AddressRange> known = {});
 
     // Whether all of [address, address + size) was readable; false for a range that wraps around.
     bool holds(std::uintptr_t address, std::size_t size) const { return readableFrom(address, size) == size; }
@@ -48,7 +48,8 @@ private:
 
     // Mutable in a live instance, which learns as it is asked.
     mutable std::vector<AddressRange> ranges_;
-    bool live_ = false;
+    // Set in a live instance: the view it asks.
+    const MappingView* mappings_ = nullptr;
     // The range of the last hit: a walk's reads mostly fall in one range after another. Makes an
     // instance one thread's at a time.
     mutable std::size_t lastHit_ = 0;

@@ -37,19 +37,21 @@ TableFinding FindingOf(std::uintptr_t byPattern, const ShapeVerdict& byShape, st
 
 }  // namespace
 
-TableFindings LocateTables(LocatedTables& tables) {
+// One pass over the image for both headers; when one did not match, one more pass by shape.
+FoundTables LocateTables() {
     const std::uintptr_t base = MainModuleBase();
     const auto found = ScanImage(base, ObjectTablePattern, NameTablePattern);
-    tables = {found[0], found[1], nullptr};
+    FoundTables result{{found[0], found[1], nullptr}, {}};
     ShapeSearch search;
     if (found[0] == 0 || found[1] == 0) {
         auto readable = std::make_shared<const ReadableMemory>(ReadableMemory::Now());
         const std::vector<AddressRange> image =
             base == 0 ? std::vector<AddressRange>{} : ReadableRanges(base, base + ModuleImageSize(base));
         search = SearchByShape(image, found[0], found[1], readable);
-        tables = {search.objects.header, search.names.header, std::move(readable)};
+        result.tables = {search.objects.header, search.names.header, std::move(readable)};
     }
-    return {FindingOf(found[0], search.objects, base), FindingOf(found[1], search.names, base)};
+    result.findings = {FindingOf(found[0], search.objects, base), FindingOf(found[1], search.names, base)};
+    return result;
 }
 
 std::string PatternText(const GameArray& header) {

@@ -44,9 +44,14 @@ struct TableFindings {
     }
 };
 
-// Scans the main module for both headers in one pass, 0 where none matched; when one did not match,
-// searches the image for it by its shape in one more pass. Says how each table was found.
-TableFindings LocateTables(LocatedTables& tables);
+// The tables a load found, and how.
+struct FoundTables {
+    LocatedTables tables;
+    TableFindings findings;
+};
+
+// Both headers of the main module, by pattern, else by shape; 0 where neither found a table.
+FoundTables LocateTables();
 
 // The 16 bytes, in hex between spaces, of the header pattern that would find `header` today: its
 // bytes where the mask pins them, 00 where it leaves them free.

@@ -7,7 +7,6 @@
 #include "plugin/guarded.hpp"
 #include "plugin/module_state.hpp"
 #include "selection/item_grant.hpp"
-#include "selection/random_item_choice.hpp"
 #include "ui/settings_page.hpp"
 
 using BakkesMod::Plugin::BakkesModPlugin;
@@ -22,29 +21,23 @@ Brawlmix1::~Brawlmix1() = default;
 
 void Brawlmix1::onUnload() {}
 
-std::string Brawlmix1::pickRandomItem(std::int32_t team) {
-    return selection::pickRandomItem(moduleState.itemLists, *randomGenerator, catalogue, team);
-}
-
 void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
     // A load that could not make a generator hooks nothing, but a grant never draws without one.
     if (!randomGenerator) {
         return;
     }
-    // The draw goes through pickRandomItem, the plugin's own choice for a team.
     selection::onGiveItem(
-        {*gameHandle, *managerHandle, [this](std::int32_t team) { return pickRandomItem(team); },
-         moduleState.refill, moduleState.scriptFunctions, moduleState.tables, moduleState.poolCheck,
-         moduleState.lastGrant, catalogue},
+        {*gameHandle, *managerHandle, *randomGenerator, catalogue, moduleState.grants, moduleState.game},
         caller, params);
 }
 
 void Brawlmix1::drawSettingsPage() {
     ui::PageStatus status;
-    switch (moduleState.tableStatus) {
+    const game::LoadState& loaded = moduleState.game;
+    switch (loaded.status) {
         case game::TableStatus::Verified:
-            status.tables = moduleState.tableFindings.searchedByShape() ? ui::PageStatus::Tables::ByShape
-                                                                        : ui::PageStatus::Tables::ByPattern;
+            status.tables = loaded.findings.searchedByShape() ? ui::PageStatus::Tables::ByShape
+                                                              : ui::PageStatus::Tables::ByPattern;
             break;
         case game::TableStatus::Mismatch:
             status.tables = ui::PageStatus::Tables::NotSupported;
@@ -53,10 +46,10 @@ void Brawlmix1::drawSettingsPage() {
             status.tables = ui::PageStatus::Tables::NotFound;
             break;
     }
-    status.objects = moduleState.tableFindings.objects.header.count;
-    status.names = moduleState.tableFindings.names.header.count;
-    status.poolRefused = moduleState.poolCheck.poolRefused.load();
-    status.lastGrant = moduleState.lastGrant.last();
+    status.objects = loaded.findings.objects.header.count;
+    status.names = loaded.findings.names.header.count;
+    status.poolRefused = moduleState.grants.poolCheck.poolRefused.load();
+    status.lastGrant = moduleState.grants.lastGrant.last();
     guarded([&] { ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified, status); });
 }
 
@@ -94,7 +87,7 @@ const ExportRecord exports = {
     .sourcePath = "plugin/brawlmix1.cpp",
     .classLabel = "Brawlmix1",
     .displayLabel = "Brawl mix",
-    .versionLabel = "1.2.0.81",
+    .versionLabel = BRAWLMIX_VERSION,
     .categoryValue = 1,
     .reserved1 = 0,
     .createEntry = &getPlugin,

@@ -23,8 +23,6 @@ public:
     std::string getSettingsTitle() override;
     void adoptUiContext(std::uintptr_t context) override;
 
-    // The internal name of one enabled item of the team, or "" when the team has none.
-    std::string pickRandomItem(std::int32_t team);
     // The game is about to give the car in `params` an item from the caller's pool.
     void onGiveItem(ActorWrapper caller, void* params);
 

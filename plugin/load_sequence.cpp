@@ -59,7 +59,10 @@ void registerItemVariable(CVarManagerWrapper& manager, const selection::ItemCata
         manager.registerCvar(catalogue.variableName(side, item), "0",
                              catalogue.variableDescription(side, item), true, true, 0.0F, true, 1.0F, true);
     const selection::ItemVariableCallback callback{item, side, &lists};
-    variable.addOnValueChanged(callback);
+    // The host calls it from code that expects no exception.
+    variable.addOnValueChanged([callback](std::string oldValue, CVarWrapper changed) {
+        guarded([&] { callback(std::move(oldValue), std::move(changed)); });
+    });
     // The host may already hold a value (a reload, a restored config): the list follows it from the
     // start, or an item switched on before this load would stay out of its list until its next change.
     callback(std::string(), variable);
@@ -83,18 +86,22 @@ void Brawlmix1::onLoad() {
         }
     });
 
-    game::LocatedTables& tables = moduleState.tables;
-    game::TableFindings& findings = moduleState.tableFindings;
-    if (!guarded([&] { findings = game::LocateTables(tables); })) {
-        tables = {};
-        findings = {};
-    }
-    moduleState.poolCheck.reset();
+    game::LoadState& loaded = moduleState.game;
+    selection::GrantState& grants = moduleState.grants;
+    // The view that the grants' checks ask; the module's state closes it as the module goes.
+    loaded.mappings.open();
+    game::FoundTables found;
+    guarded([&] { found = game::LocateTables(); });
+    loaded.tables = std::move(found.tables);
+    loaded.findings = found.findings;
+    const game::LocatedTables& tables = loaded.tables;
+    const game::TableFindings& findings = loaded.findings;
+    grants.poolCheck.reset();
     game::TableStatus status = game::TableStatus::Mismatch;
     guarded([&] { status = game::VerifyTables(tables); });
-    moduleState.tableStatus = status;
+    loaded.status = status;
     // The grants the page tells of are this load's.
-    moduleState.lastGrant.clear();
+    grants.lastGrant.clear();
     if (status != game::TableStatus::Verified) {
         guarded([&] { managerHandle->log(plugin::LoadErrorLine); });
     }
@@ -112,13 +119,7 @@ void Brawlmix1::onLoad() {
     if (status == game::TableStatus::Verified) {
         tablesVerified = true;
         // Before the hook, so no grant runs during it; the grants then find the function kept.
-        guarded([&] {
-            selection::findRefillFunctionAtLoad(moduleState.refill, moduleState.scriptFunctions, tables);
-        });
-        guarded([&] {
-            selection::notePoolCycleClass(moduleState.poolCheck, tables,
-                                          moduleState.refill.cachedRefillFunction);
-        });
+        guarded([&] { selection::prepareGrants(grants, loaded); });
         guarded([&] {
             gameHandle->HookEventWithCaller<ActorWrapper>(
                 plugin::GiveItemEvent, [this](ActorWrapper caller, void* params, std::string) {
@@ -130,7 +131,7 @@ void Brawlmix1::onLoad() {
     for (ItemIndex item = 0; item < selection::ItemCount; ++item) {
         for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
             guarded([&] {
-                plugin::registerItemVariable(*managerHandle, catalogue, moduleState.itemLists, side, item);
+                plugin::registerItemVariable(*managerHandle, catalogue, grants.itemLists, side, item);
             });
         }
     }

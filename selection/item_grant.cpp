@@ -6,6 +6,7 @@
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
+#include "selection/random_item_choice.hpp"
 
 namespace selection {
 
@@ -36,15 +37,17 @@ std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& funct
     return cache.cachedRefillFunction;
 }
 
-void findRefillFunctionAtLoad(RefillCache& cache, game::ScriptFunctionMap& functions,
-                              const game::LocatedTables& tables) {
-    if (cache.cachedRefillFunction != 0) {
-        return;
+void prepareGrants(GrantState& grants, game::LoadState& loaded) {
+    RefillCache& cache = grants.refill;
+    if (cache.cachedRefillFunction == 0) {
+        // Made before the hook, so no grant makes it. Should it find nothing, the first grant's
+        // lookup takes the map as it would have without this one.
+        const bool builtBefore = loaded.scriptFunctions.ScriptFunctionMapBuilt();
+        if (refillFunction(cache, loaded.scriptFunctions, loaded.tables) == 0 && !builtBefore) {
+            loaded.scriptFunctions = {};
+        }
     }
-    const bool builtBefore = functions.ScriptFunctionMapBuilt();
-    if (refillFunction(cache, functions, tables) == 0 && !builtBefore) {
-        functions = {};
-    }
+    notePoolCycleClass(grants.poolCheck, loaded.tables, cache.cachedRefillFunction);
 }
 
 void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* params) {
@@ -53,8 +56,10 @@ void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* para
     if (params == nullptr || poolCycle == 0) {
         return;
     }
+    GrantState& grants = context.grants;
+    const game::LocatedTables& tables = context.loaded.tables;
     if (context.game.IsInOnlineGame()) {
-        context.record.recordOnline();
+        grants.lastGrant.recordOnline();
         return;
     }
     if (!context.game.IsInGame()) {
@@ -71,17 +76,17 @@ void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* para
     }
     const unsigned char team = car.GetTeamNum2();
     const std::optional<game::GameArray> recognised =
-        recognisedPool(context.poolCheck, context.tables, poolCycle);
+        recognisedPool(grants.poolCheck, tables, context.loaded.mappings, poolCycle);
     if (!recognised) {
         // The grant stays the game's own: nothing drawn, written or refilled.
-        if (!context.poolCheck.refusalLogged) {
+        if (!grants.poolCheck.refusalLogged) {
             context.manager.log(PoolRefusedLine);
-            context.poolCheck.refusalLogged = true;
+            grants.poolCheck.refusalLogged = true;
         }
         return;
     }
-    const std::string item = context.pickRandomItem(team);
-    context.record.recordDraw(team, drawnIndex(context.catalogue, item));
+    const std::string item = pickRandomItem(grants.itemLists, context.generator, context.catalogue, team);
+    grants.lastGrant.recordDraw(team, drawnIndex(context.catalogue, item));
 
     const game::GameArray pool = *recognised;
     // A pool without entries memory has nothing to visit, whatever its count says.
@@ -99,7 +104,7 @@ void onGiveItem(const ItemGrantContext& context, ActorWrapper caller, void* para
         game::Write<float>(entry + game::PoolEntryWeight, drawn ? DrawnWeight : OtherWeight);
     }
 
-    if (const std::uintptr_t refill = refillFunction(context.refill, context.scriptFunctions, context.tables);
+    if (const std::uintptr_t refill = refillFunction(grants.refill, context.loaded.scriptFunctions, tables);
         refill != 0) {
         // RefillPool takes no parameters, but the call hands the game a block to point at: one zero byte.
         std::uint8_t refillParams = 0;

@@ -3,9 +3,9 @@
 // rebuilds the pool from the new weights before it grants.
 
 #include <cstdint>
-#include <functional>
-#include <string>
+#include <random>
 
+#include "game/load_state.hpp"
 #include "game/script_functions.hpp"
 #include "game/table_locator.hpp"
 #include "host/cvar.hpp"
@@ -13,6 +13,7 @@
 #include "selection/grant_record.hpp"
 #include "selection/item_catalogue.hpp"
 #include "selection/pool_check.hpp"
+#include "selection/team_item_list.hpp"
 
 namespace selection {
 
@@ -22,30 +23,34 @@ struct RefillCache {
     std::uintptr_t cachedRefillFunction = 0;  // CachedRefillFunction
 };
 
+// What the grants own, from one grant to the next.
+struct GrantState {
+    // BlueItemList and OrangeItemList, kept by the item variables' value-changed callbacks.
+    TeamItemLists itemLists;
+    // CachedRefillFunction, kept across loads.
+    RefillCache refill;
+    // The verdicts on the caller and its pool, and whether a pool was refused since the load.
+    PoolCheck poolCheck;
+    // What the last grant saw, for the settings page.
+    GrantRecord lastGrant;
+};
+
 // The cached refill function, else the result of a lookup, cached when it found one.
 std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
                               const game::LocatedTables& tables);
 
-// The load's lookup, made once the tables are verified and before any grant can run, when no function
-// is cached yet. A lookup that finds nothing leaves no map behind it: the first grant's lookup then
-// takes the map as it would have without this one.
-void findRefillFunctionAtLoad(RefillCache& cache, game::ScriptFunctionMap& functions,
-                              const game::LocatedTables& tables);
+// At a load with verified tables, before any grant: looks the refill function up and notes its class.
+// A lookup that finds nothing leaves no function map behind it.
+void prepareGrants(GrantState& grants, game::LoadState& loaded);
 
-// What a grant works with besides the game's memory: the host, the draw, and the module's state it
-// reads and fills.
+// What a grant reads: the host, the generator and the catalogue, the grants' state and the load's.
 struct ItemGrantContext {
     GameWrapper& game;
     CVarManagerWrapper& manager;
-    // The internal name of one enabled item of the team, or "": the plugin's draw.
-    std::function<std::string(std::int32_t team)> pickRandomItem;
-    RefillCache& refill;
-    game::ScriptFunctionMap& scriptFunctions;
-    const game::LocatedTables& tables;
-    PoolCheck& poolCheck;
-    // What this grant saw, for the settings page; the catalogue gives the drawn name's position.
-    GrantRecord& record;
+    std::mt19937& generator;
     const ItemCatalogue& catalogue;
+    GrantState& grants;
+    game::LoadState& loaded;
 };
 
 // The game is about to give the car in `params` an item from the pool of `caller`, an

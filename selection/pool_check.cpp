@@ -44,8 +44,9 @@ bool ClassIsAClass(const game::NameView& names, const KnownClasses& known, std::
 // the checks read; but for the name table's header, which lies in the game's image that the load read,
 // mapped for as long as the game runs.
 struct LiveNames {
-    explicit LiveNames(const game::LocatedTables& tables)
-        : readable(game::ReadableMemory::Live(HeaderOf(tables.locatedNameTable))), names(tables, &readable) {}
+    LiveNames(const game::LocatedTables& tables, const game::MappingView& mappings)
+        : readable(game::ReadableMemory::Live(mappings, HeaderOf(tables.locatedNameTable))),
+          names(tables, &readable) {}
     LiveNames(const LiveNames&) = delete;
     LiveNames& operator=(const LiveNames&) = delete;
 
@@ -125,11 +126,11 @@ void notePoolCycleClass(PoolCheck& check, const game::LocatedTables& tables, std
 }
 
 std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
-                                              std::uintptr_t caller) {
+                                              const game::MappingView& mappings, std::uintptr_t caller) {
     std::optional<LiveNames> live;  // made only for a grant that checks something
     const auto names = [&]() -> const game::NameView& {
         if (!live) {
-            live.emplace(tables);
+            live.emplace(tables, mappings);
         }
         return live->names;
     };

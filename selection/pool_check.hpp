@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/image.hpp"
 #include "game/layout.hpp"
 #include "game/table_locator.hpp"
 
@@ -49,6 +50,6 @@ void notePoolCycleClass(PoolCheck& check, const game::LocatedTables& tables, std
 // poolRefused set. The reads stay on memory that is readable; the caller's verdict is kept for the
 // caller's address, the entries' for as long as the pool's data and count stay the same.
 std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
-                                              std::uintptr_t caller);
+                                              const game::MappingView& mappings, std::uintptr_t caller);
 
 }  // namespace selection

@@ -58,8 +58,8 @@ std::string chooseItem(const TeamItemList& items, Generator& generator, const It
     return catalogue.internalNames[static_cast<std::size_t>(items[position])];
 }
 
-// The internal name of one enabled item of the team, drawn from the team's list in `lists` (team 0:
-// blue, every other team: orange), or "" when the team has none.
+// pickRandomItem, the plugin's draw: the internal name of one enabled item of the team (0 blue, every
+// other orange) from `lists`, or "" when the team has none.
 std::string pickRandomItem(const TeamItemLists& lists, std::mt19937& generator,
                            const ItemCatalogue& catalogue, std::int32_t team);
 

@@ -24,13 +24,10 @@ TeamItemList& TeamItemLists::listOf(TeamSide side) {
     return side == TeamSide::Blue ? blueItemList : orangeItemList;
 }
 
-// `variable` is the callback's own copy of the host's handle, released on return. The host calls it
-// from code that expects no exception: one that a lock or an append throws leaves the list as it was.
+// `variable` is the callback's own copy of the host's handle, released on return. A throw from the
+// read, the lock or the append leaves the list as it was; the registration guards the host from it.
 void ItemVariableCallback::operator()(std::string, CVarWrapper variable) const {
-    try {
-        lists->update(side, item, variable.getBoolValue());
-    } catch (...) {
-    }
+    lists->update(side, item, variable.getBoolValue());
 }
 
 }  // namespace selection

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -218,6 +219,17 @@ TEST(LoadSequence, ALoadAfterAnUnloadDrawsFromAFreshlySeededGenerator) {
     }
 }
 
+using GetPlugin = std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* (*)();
+
+// The module opened as the host opens it, and its getPlugin.
+void OpenTheModule(void*& module, GetPlugin& getPlugin) {
+    std::string error;
+    module = sandbox::OpenModule(BRAWLMIX_MODULE_PATH, error);
+    ASSERT_NE(module, nullptr) << error;
+    getPlugin = reinterpret_cast<GetPlugin>(sandbox::ModuleSymbol(module, "getPlugin"));
+    ASSERT_NE(getPlugin, nullptr);
+}
+
 // A host that unloads the module while the module still holds the plugin object, and that runs an item
 // variable's callback when the plugin lets go of its game handle: the callback must find the module's
 // lists still there, so the plugin object goes first. (AddressSanitizer, the asan preset, sees lists
@@ -226,12 +238,9 @@ TEST(ModuleUnload, ThePluginObjectGoesBeforeTheStateItsCallbacksUse) {
     const sandbox::World world({.size = sandbox::WorldSize::Small});
     // The host keeps the callbacks, which hold the module's code: it is never destroyed.
     static sandbox::Host* const host = new sandbox::Host;
-    std::string error;
-    void* module = sandbox::OpenModule(BRAWLMIX_MODULE_PATH, error);
-    ASSERT_NE(module, nullptr) << error;
-    const auto getPlugin = reinterpret_cast<std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* (*)()>(
-        sandbox::ModuleSymbol(module, "getPlugin"));
-    ASSERT_NE(getPlugin, nullptr);
+    void* module = nullptr;
+    GetPlugin getPlugin = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheModule(module, getPlugin));
     BakkesMod::Plugin::BakkesModPlugin& plugin = **getPlugin();
     static bool released = false;
     released = false;
@@ -249,5 +258,42 @@ TEST(ModuleUnload, ThePluginObjectGoesBeforeTheStateItsCallbacksUse) {
     sandbox::CloseModule(module);
     EXPECT_TRUE(released);
 }
+
+#if defined(__linux__)
+// How many of this process's open files are its map of mappings.
+int OpenMappingViews() {
+    int views = 0;
+    for (const auto& file : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(file.path(), error);
+        views += !error && target.filename() == "maps" ? 1 : 0;
+    }
+    return views;
+}
+
+// Loading the module and making the plugin object ask nothing of the system: the view the grants ask
+// is opened by the load, once however often it runs, and closed as the module goes.
+TEST(ModuleUnload, TheMappingViewIsOpenFromTheFirstLoadToTheUnload) {
+    const int before = OpenMappingViews();
+    void* module = nullptr;
+    GetPlugin getPlugin = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheModule(module, getPlugin));
+    ASSERT_NE(getPlugin()->get(), nullptr);
+    EXPECT_EQ(OpenMappingViews(), before);
+    sandbox::CloseModule(module);
+
+    {
+        sandbox::Match match(MatchIn(GameBuild::Supported));
+        ASSERT_TRUE(match.load());
+        EXPECT_EQ(OpenMappingViews(), before + 1);
+        match.host().plugin()->onUnload();
+        match.host().plugin()->onLoad();
+        EXPECT_EQ(OpenMappingViews(), before + 1);
+        ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, 8, true));
+        EXPECT_EQ(match.grant(0), "BallFreeze");
+    }
+    EXPECT_EQ(OpenMappingViews(), before);
+}
+#endif
 
 }  // namespace

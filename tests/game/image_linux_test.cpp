@@ -21,6 +21,7 @@
 
 #include "game/image.hpp"
 #include "game/readable_memory.hpp"
+#include "tests/support/mappings.hpp"
 #include "tests/support/pages.hpp"
 
 namespace {
@@ -84,10 +85,11 @@ TEST(LinuxImage, AMappingPastItsFilesEndIsNotReadableThereThoughTheMapSaysSo) {
 
     EXPECT_EQ(game::ReadableRanges(pages.address(0), pages.address(0) + pages.size()),
               (std::vector<game::AddressRange>{{pages.address(0), pages.address(0) + pages.size()}}));
-    EXPECT_EQ(game::ReadableMemory::Live().readableFrom(pages.address(0), pages.size()),
+    EXPECT_EQ(game::ReadableMemory::Live(testing_support::OpenMappings())
+                  .readableFrom(pages.address(0), pages.size()),
               2 * Pages::PageSize());
-    EXPECT_FALSE(game::ReadableMemory::Live().holds(pages.address(2) + 8, 8));
-    EXPECT_TRUE(game::ReadableMemory::Live().holds(pages.address(3), 8));
+    EXPECT_FALSE(game::ReadableMemory::Live(testing_support::OpenMappings()).holds(pages.address(2) + 8, 8));
+    EXPECT_TRUE(game::ReadableMemory::Live(testing_support::OpenMappings()).holds(pages.address(3), 8));
 }
 
 // A filter of system calls on this thread only that refuses the kernel's query of mappings, and its
@@ -123,7 +125,7 @@ TEST(LinuxImage, WhereTheQueryOrTheCopyIsRefusedTheNextWayAnswers) {
                 iovec remote = {pages.page(0), 1};
                 ASSERT_EQ(::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0), copies ? -1 : 1);
 
-                const game::ReadableMemory live = game::ReadableMemory::Live();
+                const game::ReadableMemory live = game::ReadableMemory::Live(testing_support::OpenMappings());
                 EXPECT_EQ(live.readableFrom(pages.address(0) + 8, 2 * page), page - 8);
                 EXPECT_EQ(live.readableFrom(pages.address(1) + 8, 8), 0u);
                 EXPECT_EQ(live.readableFrom(pages.address(2) + 16, 2 * page), page - 16);

@@ -10,6 +10,7 @@
 #include "game/image.hpp"
 #include "game/image_scan.hpp"
 #include "game/readable_memory.hpp"
+#include "tests/support/mappings.hpp"
 #include "tests/support/pages.hpp"
 #include "tests/support/plant_pattern.hpp"
 
@@ -56,9 +57,10 @@ TEST(WindowsImage, ALiveAnswerStopsBeforeAGuardPageAndLeavesTheGuardInPlace) {
     SetProtection(pages.page(1), PAGE_READWRITE | PAGE_GUARD);
     const std::size_t page = Pages::PageSize();
 
-    EXPECT_EQ(game::ReadableRunAt(pages.address(0) + 16, pages.address(2) + 1),
-              (game::AddressRange{pages.address(0), pages.address(1)}));
-    const game::ReadableMemory live = game::ReadableMemory::Live();
+    EXPECT_EQ(
+        game::ReadableRunAt(testing_support::OpenMappings(), pages.address(0) + 16, pages.address(2) + 1),
+        (game::AddressRange{pages.address(0), pages.address(1)}));
+    const game::ReadableMemory live = game::ReadableMemory::Live(testing_support::OpenMappings());
     EXPECT_EQ(live.readableFrom(pages.address(0) + 16, 3 * page), page - 16);
     EXPECT_FALSE(live.holds(pages.address(1) + 8, 8));
     EXPECT_TRUE(live.holds(pages.address(2), page));

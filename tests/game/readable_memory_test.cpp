@@ -8,11 +8,13 @@
 
 #include "game/image.hpp"
 #include "game/readable_memory.hpp"
+#include "tests/support/mappings.hpp"
 #include "tests/support/pages.hpp"
 
 namespace {
 
 using testing_support::Access;
+using testing_support::OpenMappings;
 using testing_support::Pages;
 
 // Pages 0 and 5 readable and writable, 1 without access, 2 read-only, 3 readable and writable, 4 given
@@ -52,40 +54,52 @@ TEST_F(Protected, ALiveAnswerStopsAtTheFirstByteThatCannotBeRead) {
         {3, 0, page + 1, 4, 0},   // one byte past into nothing
         {0, 0, 0, 0, 0},          // nothing asked
     };
-    // Each question to a fresh instance, and all of them in a row to one that keeps what it found.
-    const game::ReadableMemory kept = game::ReadableMemory::Live();
-    for (const Question& q : questions) {
-        const std::uintptr_t address = at(q.page, q.offset);
-        const std::size_t expected = at(q.stopPage, q.stopOffset) - address;
-        SCOPED_TRACE(testing::Message() << "page " << q.page << " offset " << q.offset << " size " << q.size);
-        EXPECT_EQ(game::ReadableMemory::Live().readableFrom(address, q.size), expected);
-        EXPECT_EQ(kept.readableFrom(address, q.size), expected);
-        EXPECT_EQ(kept.holds(address, q.size), expected == q.size);
+    // Through the open view and through one never opened, which asks page by page instead. Each
+    // question to a fresh instance, and all of them in a row to one that keeps what it found.
+    const game::MappingView closed;
+    for (const game::MappingView* mappings : {&OpenMappings(), &closed}) {
+        SCOPED_TRACE(mappings == &closed ? "closed view" : "open view");
+        const game::ReadableMemory kept = game::ReadableMemory::Live(*mappings);
+        for (const Question& q : questions) {
+            const std::uintptr_t address = at(q.page, q.offset);
+            const std::size_t expected = at(q.stopPage, q.stopOffset) - address;
+            SCOPED_TRACE(testing::Message()
+                         << "page " << q.page << " offset " << q.offset << " size " << q.size);
+            EXPECT_EQ(game::ReadableMemory::Live(*mappings).readableFrom(address, q.size), expected);
+            EXPECT_EQ(kept.readableFrom(address, q.size), expected);
+            EXPECT_EQ(kept.holds(address, q.size), expected == q.size);
+        }
+        EXPECT_FALSE(kept.holds(std::numeric_limits<std::uintptr_t>::max() - 3, 8));
     }
-    EXPECT_FALSE(kept.holds(std::numeric_limits<std::uintptr_t>::max() - 3, 8));
 }
 
 TEST_F(Protected, ARunIsAskedOfTheSystemAtEachNewInstance) {
-    const game::ReadableMemory before = game::ReadableMemory::Live();
+    const game::ReadableMemory before = game::ReadableMemory::Live(OpenMappings());
     ASSERT_TRUE(before.holds(at(3, 0), 64));
     pages_.protect(3, Access::None);
-    EXPECT_FALSE(game::ReadableMemory::Live().holds(at(3, 0), 64));
-    EXPECT_EQ(game::ReadableMemory::Live().readableFrom(at(2, 0), 2 * Pages::PageSize()), Pages::PageSize());
+    EXPECT_FALSE(game::ReadableMemory::Live(OpenMappings()).holds(at(3, 0), 64));
+    EXPECT_EQ(game::ReadableMemory::Live(OpenMappings()).readableFrom(at(2, 0), 2 * Pages::PageSize()),
+              Pages::PageSize());
     pages_.protect(1, Access::Read);
-    EXPECT_EQ(game::ReadableMemory::Live().readableFrom(at(0, 0), 4 * Pages::PageSize()),
+    EXPECT_EQ(game::ReadableMemory::Live(OpenMappings()).readableFrom(at(0, 0), 4 * Pages::PageSize()),
               3 * Pages::PageSize());
 }
 
 TEST_F(Protected, TheRunHoldsTheAddressAndEndsBeforeTheFirstUnreadablePage) {
-    EXPECT_EQ(game::ReadableRunAt(at(2, 16), at(4, 100)), (game::AddressRange{at(2, 0), at(4, 0)}));
-    // Memory mapped before the pages may belong to the same run.
-    const game::AddressRange first = game::ReadableRunAt(at(0, 16), at(0, 17));
-    EXPECT_LE(first.begin, at(0, 0));
-    EXPECT_EQ(first.end, at(1, 0));
-    const game::AddressRange none = game::ReadableRunAt(at(1, 16), at(2, 0));
-    EXPECT_EQ(none.begin, none.end);
-    const game::AddressRange unmapped = game::ReadableRunAt(at(4, 0), at(5, 0));
-    EXPECT_EQ(unmapped.begin, unmapped.end);
+    const game::MappingView closed;
+    for (const game::MappingView* mappings : {&OpenMappings(), &closed}) {
+        SCOPED_TRACE(mappings == &closed ? "closed view" : "open view");
+        EXPECT_EQ(game::ReadableRunAt(*mappings, at(2, 16), at(4, 100)),
+                  (game::AddressRange{at(2, 0), at(4, 0)}));
+        // Memory mapped before the pages may belong to the same run.
+        const game::AddressRange first = game::ReadableRunAt(*mappings, at(0, 16), at(0, 17));
+        EXPECT_LE(first.begin, at(0, 0));
+        EXPECT_EQ(first.end, at(1, 0));
+        const game::AddressRange none = game::ReadableRunAt(*mappings, at(1, 16), at(2, 0));
+        EXPECT_EQ(none.begin, none.end);
+        const game::AddressRange unmapped = game::ReadableRunAt(*mappings, at(4, 0), at(5, 0));
+        EXPECT_EQ(unmapped.begin, unmapped.end);
+    }
 }
 
 }  // namespace

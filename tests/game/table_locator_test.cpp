@@ -120,15 +120,9 @@ TEST(VerifyTables, ANameTableCountingPastItsCapacityIsAMismatchWithoutReadingPas
     EXPECT_EQ(game::VerifyTables(tables), TableStatus::Mismatch);
 }
 
-game::LocatedTables Located() {
-    game::LocatedTables tables{1, 1, nullptr};
-    game::LocateTables(tables);
-    return tables;
-}
-
 // The real scan of this executable's own image, which also links the patterns.
 TEST(LocateTables, FindsNothingInThisExecutableWithoutAWorld) {
-    const game::LocatedTables tables = Located();
+    const game::LocatedTables tables = game::LocateTables().tables;
     EXPECT_EQ(tables.locatedObjectTable, 0u);
     EXPECT_EQ(tables.locatedNameTable, 0u);
     EXPECT_EQ(game::VerifyTables(tables), TableStatus::NotFound);
@@ -136,8 +130,7 @@ TEST(LocateTables, FindsNothingInThisExecutableWithoutAWorld) {
 
 TEST(LocateTables, FindsExactlyTheSimulatedWorldsHeaders) {
     const sandbox::World world({.size = sandbox::WorldSize::Small});
-    game::LocatedTables tables;
-    game::LocateTables(tables);
+    const game::LocatedTables tables = game::LocateTables().tables;
     EXPECT_EQ(tables.locatedObjectTable, sandbox::World::ObjectTableHeader());
     EXPECT_EQ(tables.locatedNameTable, sandbox::World::NameTableHeader());
     EXPECT_EQ(game::VerifyTables(tables), TableStatus::Verified);
@@ -177,8 +170,7 @@ TEST(LocateTables, OutcomesForOtherGames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const sandbox::World world({.build = c.build, .size = sandbox::WorldSize::Small});
-        game::LocatedTables tables;
-        const game::TableFindings findings = game::LocateTables(tables);
+        const auto [tables, findings] = game::LocateTables();
         EXPECT_EQ(findings.objects.foundBy, c.objects);
         EXPECT_EQ(findings.names.foundBy, c.names);
         EXPECT_EQ(findings.objects.passed, c.objectsPassed);
