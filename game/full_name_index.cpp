@@ -1,6 +1,11 @@
 // Sections: hashes; which names and containers there are; reading them; composing the containers'
 // paths; the index; searching it.
 //
+// Each name is read from the game once and kept as text; each candidate is kept as the texts its full
+// name is made of (class name, containers, own name), and found through the hash of that full name, in
+// an index made at the first search that needs one. A search reads none of the game's memory, so a
+// later rename or a freed object changes no answer.
+//
 // Every read of the game's memory happens in a pass of its own over a list known in advance, asking
 // for memory a few elements ahead, so that many misses are in flight at once: the candidates' own
 // names, class names and containers are first told apart without reading anything, then the

@@ -1,9 +1,6 @@
 #pragma once
-// The full names of the script-function candidates as they read when the first lookup took them. Each
-// name is read from the game once and kept as text; each candidate is kept as the texts its full name
-// is made of (class name, containers, own name), and found through the hash of that full name, in an
-// index made at the first search that needs one. A search reads none of the game's memory, so a later
-// rename or a freed object changes no answer.
+// The full names of the script-function candidates as they read when the first lookup took them,
+// searched by hash without reading the game's memory again.
 
 #include <cstddef>
 #include <cstdint>

@@ -17,12 +17,12 @@ struct AddressRange {
 // The main executable's base address (its module handle), or 0 when there is none.
 std::uintptr_t MainModuleBase();
 
-// Size of the loaded image of the module based at `moduleBase`: up to the end of its highest part.
+// Size of the loaded image of the module based at `moduleBase`, up to the end of its highest part.
 // 0 when no module is based there.
 std::size_t ModuleImageSize(std::uintptr_t moduleBase);
 
-// The readable, committed parts of [begin, end) in ascending order, adjacent parts merged. Reading
-// anywhere else (holes, no-access and guard pages) would take the process down.
+// The readable, committed parts of [begin, end) in ascending order, adjacent parts merged.
+// Empty where the system lists none.
 std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t end);
 
 // The system's view of this process's mappings that ReadableRunAt asks, kept open from the load on.
@@ -43,9 +43,8 @@ private:
     std::intptr_t handle_ = -1;
 };
 
-// The readable run that holds `address`, asked of the system now: from the start of `address`'s page,
-// mapping or region to the first unreadable byte after it, looked for at least up to `end`. Empty when
-// the byte at `address` cannot be read.
+// The readable run from `address`'s page, mapping or region on, asked now, looked for up to `end`.
+// Empty when the byte at `address` cannot be read.
 AddressRange ReadableRunAt(const MappingView& mappings, std::uintptr_t address, std::uintptr_t end);
 
 // For the platform files: adds a readable part above those in `ranges`, merged with the last where they

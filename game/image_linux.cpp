@@ -1,4 +1,6 @@
 // The main image from the executable's program headers, readability from the kernel's mappings.
+// Sections: the main image; the map's lines; the pages probed; the view of the mappings; the run at an
+// address.
 
 #include <link.h>
 
@@ -19,6 +21,8 @@
 namespace game {
 
 namespace {
+
+// --- the main image ------------------------------------------------------------------------------
 
 struct LoadedExtent {
     std::uintptr_t lowest = std::numeric_limits<std::uintptr_t>::max();
@@ -67,6 +71,25 @@ ModuleQuery FindModule(std::uintptr_t base) {
     return query;
 }
 
+}  // namespace
+
+std::uintptr_t MainModuleBase() {
+    const ModuleQuery query = FindModule(0);
+    return query.hit ? query.found.lowest : 0;
+}
+
+std::size_t ModuleImageSize(std::uintptr_t moduleBase) {
+    if (moduleBase == 0) {
+        return 0;
+    }
+    const ModuleQuery query = FindModule(moduleBase);
+    return query.hit ? query.found.highest - query.found.lowest : 0;
+}
+
+// --- the map's lines -----------------------------------------------------------------------------
+
+namespace {
+
 // Enough of a line of the kernel's map for its addresses and permissions.
 constexpr std::size_t LineHeadBytes = 64;
 // The kernel writes as many lines as a read asks for: a few at a time keep an early stop cheap.
@@ -102,29 +125,9 @@ bool TakeMapsLine(std::string_view line, std::uintptr_t begin, std::uintptr_t en
     return true;
 }
 
-// Pages asked about in one system call.
-constexpr std::size_t ProbePages = 64;
-
-std::uintptr_t PageSize() {
-    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
-
 }  // namespace
 
-std::uintptr_t MainModuleBase() {
-    const ModuleQuery query = FindModule(0);
-    return query.hit ? query.found.lowest : 0;
-}
-
-std::size_t ModuleImageSize(std::uintptr_t moduleBase) {
-    if (moduleBase == 0) {
-        return 0;
-    }
-    const ModuleQuery query = FindModule(moduleBase);
-    return query.hit ? query.found.highest - query.found.lowest : 0;
-}
-
+// Reading anywhere outside these parts (holes, no-access and guard pages) would take the process down.
 std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t end) {
     std::vector<AddressRange> ranges;
     const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
@@ -170,30 +173,17 @@ std::vector<AddressRange> ReadableRanges(std::uintptr_t begin, std::uintptr_t en
     return ranges;
 }
 
+// --- the pages probed ----------------------------------------------------------------------------
+
 namespace {
 
-// The kernel's query of the mapping that holds an address (Linux 6.11 on), laid out as its interface
-// has it: older headers do not have it.
-struct MappingQuery {
-    std::uint64_t size = sizeof(MappingQuery);
-    std::uint64_t queryFlags = 0;
-    std::uint64_t queryAddress = 0;
-    std::uint64_t mappingBegin = 0;
-    std::uint64_t mappingEnd = 0;
-    std::uint64_t mappingFlags = 0;
-    std::uint64_t mappingPageSize = 0;
-    std::uint64_t mappingOffset = 0;
-    std::uint64_t inode = 0;
-    std::uint32_t deviceMajor = 0;
-    std::uint32_t deviceMinor = 0;
-    std::uint32_t nameSize = 0;
-    std::uint32_t buildIdSize = 0;
-    std::uint64_t nameAddress = 0;
-    std::uint64_t buildIdAddress = 0;
-};
-static_assert(sizeof(MappingQuery) == 104);
-constexpr unsigned long MappingQueryRequest = _IOWR('f', 17, MappingQuery);
-constexpr std::uint64_t MappingReadable = 0x01;
+// Pages asked about in one system call.
+constexpr std::size_t ProbePages = 64;
+
+std::uintptr_t PageSize() {
+    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
 
 AddressRange ProbedRunAt(std::uintptr_t address, std::uintptr_t end) {
     const std::uintptr_t page = PageSize();
@@ -234,6 +224,35 @@ AddressRange ProbedRunAt(std::uintptr_t address, std::uintptr_t end) {
 
 }  // namespace
 
+// --- the view of the mappings --------------------------------------------------------------------
+
+namespace {
+
+// The kernel's query of the mapping that holds an address (Linux 6.11 on), laid out as its interface
+// has it: older headers do not have it.
+struct MappingQuery {
+    std::uint64_t size = sizeof(MappingQuery);
+    std::uint64_t queryFlags = 0;
+    std::uint64_t queryAddress = 0;
+    std::uint64_t mappingBegin = 0;
+    std::uint64_t mappingEnd = 0;
+    std::uint64_t mappingFlags = 0;
+    std::uint64_t mappingPageSize = 0;
+    std::uint64_t mappingOffset = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t deviceMajor = 0;
+    std::uint32_t deviceMinor = 0;
+    std::uint32_t nameSize = 0;
+    std::uint32_t buildIdSize = 0;
+    std::uint64_t nameAddress = 0;
+    std::uint64_t buildIdAddress = 0;
+};
+static_assert(sizeof(MappingQuery) == 104);
+constexpr unsigned long MappingQueryRequest = _IOWR('f', 17, MappingQuery);
+constexpr std::uint64_t MappingReadable = 0x01;
+
+}  // namespace
+
 // The process's map, kept open for queries: opening it costs more than a query.
 MappingView::~MappingView() {
     if (handle_ >= 0) {
@@ -246,6 +265,8 @@ void MappingView::open() {
         handle_ = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     }
 }
+
+// --- the run at an address -----------------------------------------------------------------------
 
 AddressRange ReadableRunAt(const MappingView& mappings, std::uintptr_t address, std::uintptr_t end) {
     AddressRange run = {address, address};

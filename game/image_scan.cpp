@@ -195,6 +195,8 @@ std::array<std::uintptr_t, 2> ScanRegion(std::uintptr_t begin, std::size_t size,
     return ScanReadable<2>(begin, size, {Sought(first), Sought(second)});
 }
 
+// A match never spans an unreadable hole. Each path tests a pattern's anchor and its partner (the
+// anchor again when it has none) for 32 candidates at a time with AVX2, or 16 with SSE2.
 std::array<std::uintptr_t, 2> ScanImage(std::uintptr_t moduleBase, const HeaderPattern& first,
                                         const HeaderPattern& second) {
     if (moduleBase == 0) {

@@ -90,9 +90,8 @@ private:
 extern const HeaderPattern ObjectTablePattern;
 extern const HeaderPattern NameTablePattern;
 
-// How the scan picks candidates: it tests a pattern's anchor and its partner (the anchor again when it
-// has none) for 32 candidates at a time with AVX2, or 16 with SSE2 (which every x86-64 CPU has). Every
-// path gives the same results.
+// How the scan picks candidates: AVX2, or SSE2, which every x86-64 CPU has. Every path gives the
+// same results.
 enum class ScanPath { Sse2, Avx2 };
 
 // Whether this CPU and its system support the path.
@@ -100,9 +99,8 @@ bool CpuSupports(ScanPath path);
 // The fastest path that runs here: the scan's own choice.
 ScanPath FastestScanPath();
 
-// The address of each pattern's first match in the readable parts of the loaded image of the module
-// based at `moduleBase`, both looked for in one pass; a match never spans an unreadable hole. 0 for a
-// null base, a base that is no module, or a pattern that occurs nowhere in the readable part of the image.
+// Each pattern's first match in the readable parts of the image based at `moduleBase`, in one pass.
+// 0 for a null base, no module there, or a pattern that occurs nowhere in the readable part of the image.
 std::array<std::uintptr_t, 2> ScanImage(std::uintptr_t moduleBase, const HeaderPattern& first,
                                         const HeaderPattern& second);
 

@@ -1,7 +1,6 @@
 #pragma once
-// Typed loads and stores at game addresses. Game memory is foreign: the plugin reaches the game's
-// structures through these, byte-wise copies that need no alignment and never alias our own objects.
-// The one exception is the header scan, which reads the image wholesale.
+// Typed loads and stores at game addresses: byte-wise copies that need no alignment and never alias our
+// own objects. Only the header scan reads the game's image wholesale.
 
 #include <xmmintrin.h>
 #include <cstdint>

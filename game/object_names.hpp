@@ -1,7 +1,6 @@
 #pragma once
-// Object names as the game's event names spell them: "Function TAGame.ItemPoolCycle_TA.RefillPool".
-// A name becomes one byte per UTF-16 unit (NarrowUnit); a name that cannot be read, a null entry, shows
-// as "UnknownName" in its place (NameView::append, EntryMatches).
+// Object names as the game's event names spell them: "Function TAGame.ItemPoolCycle_TA.RefillPool",
+// one byte per UTF-16 unit; a name that cannot be read shows as "UnknownName".
 
 #include <cstddef>
 #include <cstdint>
@@ -73,12 +72,12 @@ inline bool EntryMatches(std::uintptr_t entry, std::string_view text, NameCompar
     return text.size() == NameEntry::MaxUnits;  // a name filling the whole entry has no terminator
 }
 
-// The text of name `index`, or "UnknownName" for an index outside the table (its count, or its
-// capacity when the count claims more) or a null entry.
+// The text of name `index`. "UnknownName" for an index outside the table's count and capacity, or a
+// null entry.
 std::string NameByIndex(const LocatedTables& tables, std::int32_t index);
 
-// "<class name> <outermost container>.<...>.<own name>". The class part is "UnknownName" for a null
-// class; at most MaxContainerDepth containers are shown. `object` must not be null.
+// "<class name> <outermost container>.<...>.<own name>", at most MaxContainerDepth containers shown.
+// The class part is "UnknownName" for a null class; `object` must not be null.
 std::string ObjectFullName(const LocatedTables& tables, std::uintptr_t object);
 
 // The name table as read at one moment, for many names in a row. With readable memory (the tables'
@@ -98,8 +97,8 @@ public:
     std::size_t readableUnits(std::uintptr_t entry) const { return ReadableUnits(entry, readableMemory); }
 
     void append(std::int32_t index, std::string& out) const;
-    // The text that append gives for the name whose entry is `entry` (entryAt), written to `out`, which
-    // has room for NameEntry::MaxUnits bytes; its length.
+    // Writes the text that append gives for `entry` (entryAt) to `out` (NameEntry::MaxUnits bytes).
+    // Its length; "UnknownName" where the text cannot be read.
     std::size_t writeEntry(std::uintptr_t entry, char* out) const;
     // "Outer.Inner." for the chain that starts at `container` (0: the empty text).
     void appendContainerPath(std::uintptr_t container, std::string& out) const;

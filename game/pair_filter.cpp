@@ -115,6 +115,7 @@ BRAWLMIX_READS_FOREIGN_MEMORY std::optional<PassingBlock> Sse2Blocks(const unsig
 
 }  // namespace
 
+// A block counts only where its candidates and their 16 bytes lie wholly inside [base, base + size).
 std::optional<PassingBlock> NextPassingAvx2(const unsigned char* base, std::size_t size, std::size_t from,
                                             const PairFilter& filter) {
     return filter.count == 2 ? Avx2Blocks<true>(base, size, from, filter)

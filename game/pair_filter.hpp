@@ -9,9 +9,8 @@
 
 namespace game {
 
-// The pinned pairs of one or two patterns. A candidate passes when, for some pattern, its byte `first`
-// is `firstValue` and its byte `second` is `secondValue`. A pattern with one pinned byte pairs it with
-// itself.
+// The pinned pairs of one or two patterns: a candidate passes when, for some pattern, its byte `first`
+// is `firstValue` and its byte `second` `secondValue`; one pinned byte pairs with itself.
 struct PairFilter {
     struct Pair {
         std::size_t first;
@@ -33,9 +32,8 @@ struct PassingBlock {
 inline constexpr std::size_t Avx2Block = 128;
 inline constexpr std::size_t Sse2Block = 64;
 
-// The first block holding a passing candidate among the blocks that start at `from`, from + the block
-// size, ..., as long as a block's candidates and their 16 bytes lie wholly inside [base, base + size).
-// Nullopt when none of them holds one. The Avx2 one only where the CPU has AVX2.
+// The first block from `from` on, block after block within [base, base + size), with a passing
+// candidate. Nullopt when none holds one; the Avx2 one runs only where the CPU has AVX2.
 std::optional<PassingBlock> NextPassingAvx2(const unsigned char* base, std::size_t size, std::size_t from,
                                             const PairFilter& filter);
 std::optional<PassingBlock> NextPassingSse2(const unsigned char* base, std::size_t size, std::size_t from,

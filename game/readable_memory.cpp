@@ -10,6 +10,7 @@ ReadableMemory ReadableMemory::Now() {
     return ReadableMemory(ReadableRanges(0, std::numeric_limits<std::uintptr_t>::max()));
 }
 
+// Exact at each question, cheap for a few reads close in time.
 ReadableMemory ReadableMemory::Live(const MappingView& mappings, std::vector<AddressRange> known) {
     ReadableMemory live(std::move(known));
     live.mappings_ = &mappings;

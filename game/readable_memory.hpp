@@ -20,9 +20,8 @@ public:
 
     // Every readable part of the address space, as it is now.
     static ReadableMemory Now();
-    // Asks the system about each address not yet known to be readable, when it is asked about, and
-    // keeps the runs found readable: exact at each question, cheap for a few reads close in time.
-    // `known`, ascending and apart, is readable without asking; `mappings` must outlive the instance.
+    // Asks `mappings` (outliving it) at each question about an address beyond `known`, and keeps the
+    // runs it finds readable. `known`, ascending and apart, is readable without asking.
     static ReadableMemory Live(const MappingView& mappings, std::vector<AddressRange> known = {});
 
     // Whether all of [address, address + size) was readable; false for a range that wraps around.

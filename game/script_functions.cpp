@@ -172,6 +172,8 @@ std::vector<std::uintptr_t> FindScriptFunctions(ScriptFunctionMap& map, const Lo
     return found;
 }
 
+// The first lookup takes a snapshot of the candidates and of the names their full names are made of;
+// every lookup answers from it exactly as a map of their full names, filled at that moment, would.
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
                                   std::string_view fullName) {
     return FindScriptFunctions(map, tables, {&fullName, 1})[0];

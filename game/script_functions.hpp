@@ -1,8 +1,6 @@
 #pragma once
-// The game's script functions by full name. The first lookup takes a snapshot of the candidates from
-// the object table and of the names their full names are made of; every lookup answers from it
-// exactly as a map of their full names, filled at that moment, would: objects added or renamed later
-// are not seen, and where two share a full name the one later in table order wins.
+// The game's script functions by full name, as the first lookup found them: objects added or renamed
+// later are not seen, and where two share a full name the one later in table order wins.
 
 #include <cstdint>
 #include <optional>
@@ -30,9 +28,8 @@ struct ScriptFunctionMap {
     bool ScriptFunctionMapBuilt() const { return snapshot.has_value(); }
 };
 
-// The object named exactly `fullName` among the objects whose class name begins with "Function", or 0.
-// The first call takes the snapshot from the tables as they are then; later calls read no game memory
-// and ignore `tables`. Call it only on verified tables.
+// The object named `fullName` among those whose class name begins with "Function", on verified tables.
+// 0 when none is; only the first call reads `tables`.
 std::uintptr_t FindScriptFunction(ScriptFunctionMap& map, const LocatedTables& tables,
                                   std::string_view fullName);
 // FindScriptFunction of each name, all answered in one walk over the snapshot.

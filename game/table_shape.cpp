@@ -374,6 +374,9 @@ void FindShapedHeaders(std::span<const std::byte> bytes, std::vector<std::size_t
     ShapedHeaders(bytes, offsets, nullptr, path);
 }
 
+// Of 64 sampled entries (the first 16, then the first non-null at or after each of 48 evenly spaced
+// indices, before the next), at least 48 are texts of 1 to 1,023 units, at least 90 % of their bytes
+// printable ASCII.
 bool IsNameTable(const GameArray& header, const ReadableMemory& readable) {
     const Elements elements{header, readable};
     if (!HasTableShape(header) || !elements.readableWhole()) {
@@ -397,6 +400,9 @@ bool IsNameTable(const GameArray& header, const ReadableMemory& readable) {
     return tally.passes();
 }
 
+// Each of 64 sampled objects (the first non-null at or after each evenly spaced index, before the next)
+// has a name index within `names`, a class whose chain of classes reaches one that is its own class
+// within 4 steps, and an outer chain that ends within 64 steps.
 bool LooksLikeObjectTable(const GameArray& header, const GameArray& names, const ReadableMemory& readable) {
     const Elements elements{header, readable};
     if (!HasTableShape(header) || !elements.readableWhole() || !HasTableShape(names) ||
@@ -425,6 +431,7 @@ bool HoldsGrantFunctions(std::uintptr_t objectHeader, std::uintptr_t nameHeader,
     return found[0] != 0 && found[1] != 0;
 }
 
+// The name table first, then, with exactly one name table (given or found), the object table.
 ShapeSearch SearchByShape(std::span<const AddressRange> ranges, std::uintptr_t objectHeader,
                           std::uintptr_t nameHeader, const std::shared_ptr<const ReadableMemory>& readable) {
     ShapeSearch found;

@@ -1,7 +1,6 @@
 #pragma once
-// The game's tables found by their shape, for a build whose headers the patterns do not pin: array
-// headers of the right form in the image, then checks of what each one's elements hold. A table is
-// taken only when exactly one of its kind passes every check.
+// The game's tables found by their shape, for a build whose headers the patterns do not pin. A table
+// is taken only when exactly one of its kind passes every check.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,15 +33,12 @@ constexpr bool HasTableShape(const GameArray& header) {
 void FindShapedHeaders(std::span<const std::byte> bytes, std::vector<std::size_t>& offsets,
                        ScanPath path = FastestScanPath());
 
-// A name table: element 0 reads "None"; of 64 sampled entries (the first 16, then the first non-null
-// at or after each of 48 evenly spaced indices, before the next), at least 48 are texts of 1 to 1,023
-// units, at least 90 % of their units printable ASCII. Its elements must all be readable.
+// Whether `header` is a name table: element 0 "None", most of 64 sampled entries short printable texts.
+// False when any of its elements cannot be read.
 bool IsNameTable(const GameArray& header, const ReadableMemory& readable);
 
-// An object table over the name table `names`: element 0 is "Class Core.Config_ORS"; each of 64
-// sampled objects (the first non-null at or after each evenly spaced index, before the next) has a
-// name index within `names`, a class whose chain of classes reaches one that is its own class within
-// 4 steps, and an outer chain that ends within 64 steps. The elements of both must all be readable.
+// Whether `header` is an object table over `names`: element 0 "Class Core.Config_ORS", 64 sampled
+// objects shaped as objects. False when an element of either table cannot be read.
 bool LooksLikeObjectTable(const GameArray& header, const GameArray& names, const ReadableMemory& readable);
 
 // Whether one walk over the object table finds "Function TAGame.ItemPoolCycle_TA.RefillPool" and
@@ -64,9 +60,8 @@ struct ShapeSearch {
     ShapeVerdict names;
 };
 
-// One pass over the image's readable `ranges` for the tables not given (0): the name table first,
-// then, with exactly one name table (given or found), the object table. `readable` bounds every read
-// of the candidates' elements.
+// One pass over the image's readable `ranges` for the tables not given (0), reads bounded by
+// `readable`. A verdict's header is 0 where not exactly one table of its kind passed.
 ShapeSearch SearchByShape(std::span<const AddressRange> ranges, std::uintptr_t objectHeader,
                           std::uintptr_t nameHeader, const std::shared_ptr<const ReadableMemory>& readable);
 

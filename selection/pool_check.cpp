@@ -125,6 +125,9 @@ void notePoolCycleClass(PoolCheck& check, const game::LocatedTables& tables, std
     check.knownClasses = {container, ReadableClass(names, container)};
 }
 
+// A build whose layout differs gets the game's own grants instead of writes into memory the plugin has
+// not recognised. The reads stay on memory that is readable; the caller's verdict is kept for the
+// caller's address, the entries' for as long as the pool's data and count stay the same.
 std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
                                               const game::MappingView& mappings, std::uintptr_t caller) {
     std::optional<LiveNames> live;  // made only for a grant that checks something

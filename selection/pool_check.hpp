@@ -1,8 +1,6 @@
 #pragma once
 // What the item grant relies on in the game's memory, checked before it draws or writes anything: the
-// caller is an item-pool-cycle object, and its pool has the layout this plugin knows. A build whose
-// layout differs gets the game's own grants instead of writes into memory the plugin has not
-// recognised.
+// caller is an item-pool-cycle object, and its pool has the layout this plugin knows.
 
 #include <atomic>
 #include <cstdint>
@@ -46,9 +44,8 @@ struct PoolCheck {
 // container's full name is "Class TAGame.ItemPoolCycle_TA", read as the table walks read.
 void notePoolCycleClass(PoolCheck& check, const game::LocatedTables& tables, std::uintptr_t refillFunction);
 
-// The caller's pool, as read now, when the caller and the pool pass the checks; else nullopt, with
-// poolRefused set. The reads stay on memory that is readable; the caller's verdict is kept for the
-// caller's address, the entries' for as long as the pool's data and count stay the same.
+// The caller's pool, as read now, when the caller and the pool pass the checks.
+// Nullopt, with poolRefused set, when either fails.
 std::optional<game::GameArray> recognisedPool(PoolCheck& check, const game::LocatedTables& tables,
                                               const game::MappingView& mappings, std::uintptr_t caller);
 

@@ -19,7 +19,7 @@ using SeedSource = std::uint32_t (*)();
 
 // One value of the library's default std::random_device.
 std::uint32_t defaultDeviceSeed();
-// The operating system's nondeterministic random sources, the one to try first first.
+// The system's nondeterministic random sources, in the order to try them.
 std::span<const SeedSource> systemSeedSources();
 
 struct CreatedGenerator {

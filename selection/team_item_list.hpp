@@ -11,9 +11,7 @@
 
 namespace selection {
 
-// The enabled items of one team in the order they were first enabled; each item at most once, since a
-// callback also runs for a value that has not changed (when attached, on a reload) and a second copy
-// would double the item's chance.
+// The enabled items of one team in the order they were first enabled, each at most once.
 using TeamItemList = std::vector<ItemIndex>;
 
 // Both teams' lists. Value-changed callbacks may run on the host's render thread while item grants run
@@ -33,9 +31,8 @@ private:
     TeamItemList orangeItemList;  // OrangeItemList
 };
 
-// onItemVariableChanged: the value-changed callback of one item variable. The host passes the old
-// value text, which does not matter: the variable's current value decides. Calling it with the
-// variable right after attaching brings the list in line with a value the variable already holds.
+// onItemVariableChanged: sets the item in its team's list as the variable's current value says.
+// A throw from the host's read leaves the list as it was.
 struct ItemVariableCallback {
     ItemIndex item;
     TeamSide side;
