@@ -36,8 +36,7 @@ void Brawlmix1::drawSettingsPage() {
     const game::LoadState& loaded = moduleState.game;
     switch (loaded.status) {
         case game::TableStatus::Verified:
-            status.tables = loaded.findings.searchedByShape() ? ui::PageStatus::Tables::ByShape
-                                                              : ui::PageStatus::Tables::ByPattern;
+            status.tables = ui::PageStatus::Tables::Verified;
             break;
         case game::TableStatus::Mismatch:
             status.tables = ui::PageStatus::Tables::NotSupported;
@@ -46,8 +45,6 @@ void Brawlmix1::drawSettingsPage() {
             status.tables = ui::PageStatus::Tables::NotFound;
             break;
     }
-    status.objects = loaded.findings.objects.header.count;
-    status.names = loaded.findings.names.header.count;
     status.poolRefused = moduleState.grants.poolCheck.poolRefused.load();
     status.lastGrant = moduleState.grants.lastGrant.last();
     guarded([&] { ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified, status); });

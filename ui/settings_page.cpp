@@ -26,6 +26,27 @@ const char* teamWord(TeamSide side) {
 
 // --- switches -------------------------------------------------------------------------------------
 
+// Dear ImGui fills a selectable under the pointer with the hovered header colour whether it is on or
+// off, and that colour is stronger than the selected one: an off switch pointed at would look on. An
+// off switch takes fainter shades of the selected colour instead, so every state of an on switch
+// stands out more than any state of an off one, in whatever colours the host's style has.
+constexpr float OffHoveredShade = 1.0f / 3.0f;
+constexpr float OffHeldShade = 1.0f / 2.0f;
+
+bool drawSwitch(const char* label, bool enabled) {
+    if (enabled) {
+        return ImGui::Selectable(label, true);
+    }
+    const ImVec4 selected = ImGui::GetStyle().Colors[ImGuiCol_Header];
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered,
+                          ImVec4(selected.x, selected.y, selected.z, selected.w * OffHoveredShade));
+    ImGui::PushStyleColor(ImGuiCol_HeaderActive,
+                          ImVec4(selected.x, selected.y, selected.z, selected.w * OffHeldShade));
+    const bool clicked = ImGui::Selectable(label, false);
+    ImGui::PopStyleColor(2);
+    return clicked;
+}
+
 // Draws the switches of one team and keeps the values read; false when a variable is missing, which
 // ends the page for the frame.
 bool drawTeamColumn(CVarManagerWrapper& manager, const ItemCatalogue& catalogue, TeamSide side,
@@ -42,7 +63,7 @@ bool drawTeamColumn(CVarManagerWrapper& manager, const ItemCatalogue& catalogue,
             // Same visible text as the blue switch, a different identity.
             label += "##orange";
         }
-        if (ImGui::Selectable(label.c_str(), enabled)) {
+        if (drawSwitch(label.c_str(), enabled)) {
             variable.setValue(std::to_string(static_cast<int>(!enabled)));
         }
     }
@@ -51,23 +72,31 @@ bool drawTeamColumn(CVarManagerWrapper& manager, const ItemCatalogue& catalogue,
 
 // --- status lines ---------------------------------------------------------------------------------
 
-std::string tablesLine(const PageStatus& status) {
-    switch (status.tables) {
-        case PageStatus::Tables::ByPattern:
-            return "The game's tables were found by the supported build's patterns.";
-        case PageStatus::Tables::ByShape:
-            return "The game's tables were found by their shape: " + std::to_string(status.objects) +
-                   " objects, " + std::to_string(status.names) + " names.";
-        case PageStatus::Tables::NotSupported:
-            return "The game's tables were found but are not the supported build's: grants are the game's "
-                   "own.";
-        case PageStatus::Tables::NotFound:
-            break;
-    }
-    return "The game's tables were not found: grants are the game's own.";
+// Where the plugin stands aside, what that means for every match: the line under the warning of a
+// page that ends early, and the status block's.
+constexpr const char* UntilSupportedLine =
+    "Every match gets the game's own items until Brawl Mix supports this version of the game.";
+
+// Whether the plugin draws the offline grants: its tables verified and no item pool refused.
+bool atWork(const PageStatus& status) {
+    return status.tables == PageStatus::Tables::Verified && !status.poolRefused;
 }
 
-std::string lastGrantLine(const ItemCatalogue& catalogue, const GrantSeen& grant) {
+// Why the plugin stands aside, when it does.
+const char* notAtWorkLine(const PageStatus& status) {
+    switch (status.tables) {
+        case PageStatus::Tables::NotFound:
+            return "Brawl Mix is not at work: it could not find what it needs in this version of the game.";
+        case PageStatus::Tables::NotSupported:
+            return "Brawl Mix is not at work: it does not know this version of the game.";
+        case PageStatus::Tables::Verified:
+            break;
+    }
+    return "Brawl Mix is not at work: this version of the game hands out items in a new way.";
+}
+
+std::string lastGrantLine(const ItemCatalogue& catalogue, const PageStatus& status) {
+    const GrantSeen& grant = status.lastGrant;
     switch (grant.kind) {
         case GrantSeen::Kind::Online:
             return "Last grant: in an online match, where the game hands out its own items.";
@@ -80,29 +109,33 @@ std::string lastGrantLine(const ItemCatalogue& catalogue, const GrantSeen& grant
         case GrantSeen::Kind::None:
             break;
     }
-    return "Last grant: none since the plugin was loaded.";
+    // Standing aside, the plugin sees no grant reach its draw, yet the cars get items.
+    return atWork(status) ? "Last grant: none since the plugin was loaded."
+                          : "Last grant: none by Brawl Mix; the game hands out its own items.";
 }
 
-void drawStatus(const ItemCatalogue& catalogue, bool tablesVerified, const PageStatus& status,
-                const TeamValues& blue, const TeamValues& orange) {
-    ImGui::TextUnformatted(tablesLine(status).c_str());
-    if (status.poolRefused) {
+void drawStatus(const ItemCatalogue& catalogue, const PageStatus& status, const TeamValues& blue,
+                const TeamValues& orange) {
+    if (atWork(status)) {
         ImGui::TextUnformatted(
-            "The item pool does not have the layout this plugin knows: grants are the game's own.");
-    }
-    // Only while the plugin decides the grants: online, without verified tables or with a refused pool,
-    // cars do get items.
-    if (tablesVerified && status.lastGrant.kind != GrantSeen::Kind::Online && !status.poolRefused) {
-        for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
-            const TeamValues& values = side == TeamSide::Blue ? blue : orange;
-            if (values == TeamValues{}) {
-                const std::string team = teamWord(side);
-                ImGui::TextUnformatted(
-                    ("No " + team + " item is on: " + team + " cars get no items at all.").c_str());
+            "Brawl Mix is at work in offline matches: each car gets an item switched on for its team.");
+        // Online the game hands out its own items, so a team with nothing on still gets some.
+        if (status.lastGrant.kind != GrantSeen::Kind::Online) {
+            for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+                const TeamValues& values = side == TeamSide::Blue ? blue : orange;
+                if (values == TeamValues{}) {
+                    const std::string team = teamWord(side);
+                    ImGui::TextUnformatted(
+                        ("No " + team + " item is on: " + team + " cars get no items at all.").c_str());
+                }
             }
         }
+    } else {
+        ImGui::TextUnformatted(notAtWorkLine(status));
+        ImGui::TextUnformatted(UntilSupportedLine);
+        ImGui::TextUnformatted("The switches keep your choices; they count again once it does.");
     }
-    ImGui::TextUnformatted(lastGrantLine(catalogue, status.lastGrant).c_str());
+    ImGui::TextUnformatted(lastGrantLine(catalogue, status).c_str());
 }
 
 // --- team buttons ---------------------------------------------------------------------------------
@@ -164,6 +197,11 @@ void drawSettingsPage(CVarManagerWrapper& manager, const ItemCatalogue& catalogu
     ImGui::Columns(1);
     if (!tablesVerified) {
         ImGui::TextUnformatted("Something went wrong. Try reloading the plugin or rebooting the game");
+        // A load that found no tables kept no switches, and the page ends at its first: this line is
+        // all it says, and after a game update neither a reload nor a restart helps.
+        if (!manager.getCvar(catalogue.variableName(TeamSide::Blue, 0))) {
+            ImGui::TextUnformatted(UntilSupportedLine);
+        }
     }
     ImGui::Separator();
     ImGui::Columns(2);
@@ -186,7 +224,7 @@ void drawSettingsPage(CVarManagerWrapper& manager, const ItemCatalogue& catalogu
     ImGui::TextUnformatted(
         "Made by the Brawl Mix developers; ask them on the project's issue tracker for custom plugins.");
     ImGui::Separator();
-    drawStatus(catalogue, tablesVerified, status, blue, orange);
+    drawStatus(catalogue, status, blue, orange);
     drawTeamButtons(manager, catalogue, blue, orange);
 }
 

@@ -15,18 +15,17 @@ inline constexpr const char* SettingsTitle = "Brawl Mix";
 
 // What the page's status lines tell besides the switches.
 struct PageStatus {
-    // How the last load found the game's tables: ByShape when one of them came from the search by
-    // shape, with the counts of the two tables as the load read them.
-    enum class Tables { NotFound, ByPattern, ByShape, NotSupported };
+    // How the last load went with the game's tables: verified, found but not the supported build's,
+    // or not found. How they were found is the console's to tell.
+    enum class Tables { NotFound, NotSupported, Verified };
     Tables tables = Tables::NotFound;
-    std::int32_t objects = 0;
-    std::int32_t names = 0;
     // A grant since the load found an item pool it did not recognise and left it alone.
     bool poolRefused = false;
     selection::GrantSeen lastGrant;
 };
 
-// Draws the page into the current Dear ImGui window; the warning line shows unless `tablesVerified`.
+// Draws the page into the current Dear ImGui window; the warning line shows unless `tablesVerified`,
+// and under it, when the page ends at its first switch, what that means for the matches.
 void drawSettingsPage(CVarManagerWrapper& manager, const selection::ItemCatalogue& catalogue,
                       bool tablesVerified, const PageStatus& status);
 

@@ -23,8 +23,10 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-// The row colour behind a line: a selected entry, the entry under the mouse, the entry held down.
-enum class Highlight { None, Selected, Hovered, Held };
+// The row colour behind a line: a selected entry, the entry under the mouse, the entry held down, or
+// the selected colour fainter than the style has it (the page's own shade for an entry that is off,
+// under the mouse or held down).
+enum class Highlight { None, Faint, Selected, Hovered, Held };
 
 struct PageElement {
     enum class Kind { Line, Separator, Button };

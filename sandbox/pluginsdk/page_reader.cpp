@@ -3,7 +3,7 @@
 //   2. glyphs: four-vertex shapes whose texture corner is a glyph's corner in the font atlas
 //   3. lines: glyphs that continue each other on one baseline, spaces recovered from the gaps
 //   4. separators, highlights and buttons: thin horizontal shapes and filled rectangles of the style's
-//      colours; a line inside a button's frame is its label
+//      colours, or of fainter shades of its selected colour; a line inside a button's frame is its label
 
 #include "sandbox/pluginsdk/page_reader.hpp"
 
@@ -122,6 +122,13 @@ ImU32 ColourOf(const ImGuiStyle& style, ImGuiCol colour) {
     return ImGui::ColorConvertFloat4ToU32(value);
 }
 
+// The same colour as `of`, more transparent but not invisible.
+bool FainterShade(ImU32 colour, ImU32 of) {
+    const ImU32 alpha = (colour & IM_COL32_A_MASK) >> IM_COL32_A_SHIFT;
+    return (colour & ~IM_COL32_A_MASK) == (of & ~IM_COL32_A_MASK) && alpha > 0 &&
+           alpha < ((of & IM_COL32_A_MASK) >> IM_COL32_A_SHIFT);
+}
+
 class Reader {
 public:
     Reader(const ImFont& font, const ImGuiStyle& style, const Box& window, float pageTop)
@@ -133,7 +140,8 @@ public:
         }
         const ImFontGlyph* space = font.FindGlyphNoFallback(' ');
         spaceAdvance_ = space != nullptr ? space->AdvanceX : font.FallbackAdvanceX;
-        highlights_ = {{ColourOf(style, ImGuiCol_Header), Highlight::Selected},
+        selected_ = ColourOf(style, ImGuiCol_Header);
+        highlights_ = {{selected_, Highlight::Selected},
                        {ColourOf(style, ImGuiCol_HeaderHovered), Highlight::Hovered},
                        {ColourOf(style, ImGuiCol_HeaderActive), Highlight::Held}};
         separator_ = ColourOf(style, ImGuiCol_Separator);
@@ -160,6 +168,8 @@ public:
                 buttons_.push_back(box);
             } else if (highlight != highlights_.end()) {
                 rows_.push_back({box, highlight->second});
+            } else if (FainterShade(colour, selected_)) {
+                rows_.push_back({box, Highlight::Faint});
             } else if (colour == separator_ && box.bottom - box.top <= MaxSeparatorHeight &&
                        box.right - box.left >= MinSeparatorWidth) {
                 place({PageElement::Kind::Separator, "", box, Highlight::None});
@@ -237,6 +247,7 @@ private:
     float pageTop_;
     std::map<std::pair<float, float>, const ImFontGlyph*> glyphs_;
     float spaceAdvance_ = 1;
+    ImU32 selected_ = 0;
     std::vector<std::pair<ImU32, Highlight>> highlights_;
     ImU32 separator_ = 0;
     std::vector<ImU32> buttonColours_;

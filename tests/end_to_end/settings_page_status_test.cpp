@@ -60,6 +60,25 @@ std::vector<Matcher<std::string>> PageSteps(bool warning) {
     return steps;
 }
 
+constexpr const char* AtWork =
+    "Brawl Mix is at work in offline matches: each car gets an item switched on for its team.";
+constexpr const char* UntilSupported =
+    "Every match gets the game's own items until Brawl Mix supports this version of the game.";
+constexpr const char* SwitchesKept = "The switches keep your choices; they count again once it does.";
+constexpr const char* NoBlue = "No blue item is on: blue cars get no items at all.";
+constexpr const char* NoOrange = "No orange item is on: orange cars get no items at all.";
+constexpr const char* NoGrantYet = "Last grant: none since the plugin was loaded.";
+constexpr const char* GamesOwnGrants = "Last grant: none by Brawl Mix; the game hands out its own items.";
+
+// What the page holds around its status block.
+enum class Page {
+    Switches,
+    // The tables not verified: the warning line under the column titles.
+    WarningAndSwitches,
+    // No switch to draw: the page ends at the first, its status block not drawn.
+    EndsEarly,
+};
+
 struct StatusCase {
     const char* name;
     friend void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
@@ -68,8 +87,10 @@ struct StatusCase {
     std::vector<std::pair<TeamSide, ItemIndex>> on;
     // What happens in the match before the page is drawn.
     std::function<void(sandbox::Match&)> play;
-    bool warning;
+    Page page;
     std::vector<std::string> status;
+    // The host kept an earlier load's variables, which this load would not have registered.
+    bool variablesKept = false;
 };
 
 void NoGrant(sandbox::Match&) {}
@@ -79,6 +100,16 @@ class StatusLines : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(StatusLines, FollowThePagesStepsAndSayWhatThePluginDoes) {
     const StatusCase& c = GetParam();
     sandbox::Match match(MatchIn(c.build));
+    if (c.variablesKept) {
+        const ItemCatalogue catalogue;
+        for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
+            for (ItemIndex item = 0; item < ItemCount; ++item) {
+                match.host().registerVariable({&match.host(), catalogue.variableName(side, item), "0",
+                                               catalogue.variableDescription(side, item), true, true, 0.0f,
+                                               true, 1.0f, true});
+            }
+        }
+    }
     ASSERT_TRUE(match.load());
     for (const auto& [side, item] : c.on) {
         ASSERT_TRUE(match.setItem(side, item, true));
@@ -87,20 +118,22 @@ TEST_P(StatusLines, FollowThePagesStepsAndSayWhatThePluginDoes) {
     sandbox::UiHost ui(match.host(), FrameWidth, FrameHeight);
     const std::vector<std::string> outline = ui.drawSettingsFrame().outline();
 
-    std::vector<Matcher<std::string>> expected = PageSteps(c.warning);
-    for (const auto& line : c.status) {
-        expected.push_back(Eq(line));
-    }
-    for (const auto& button : Buttons) {
-        expected.push_back(Eq(button));
+    std::vector<Matcher<std::string>> expected;
+    if (c.page == Page::EndsEarly) {
+        // The one line under the warning that the page of a game update needs.
+        expected = {Eq("Blue team items"), Eq("Orange team items"), Eq(Warning), Eq(UntilSupported),
+                    Eq("---")};
+    } else {
+        expected = PageSteps(c.page == Page::WarningAndSwitches);
+        for (const auto& line : c.status) {
+            expected.push_back(Eq(line));
+        }
+        for (const auto& button : Buttons) {
+            expected.push_back(Eq(button));
+        }
     }
     EXPECT_THAT(outline, ElementsAreArray(expected));
 }
-
-constexpr const char* ByPattern = "The game's tables were found by the supported build's patterns.";
-constexpr const char* NoBlue = "No blue item is on: blue cars get no items at all.";
-constexpr const char* NoOrange = "No orange item is on: orange cars get no items at all.";
-constexpr const char* NoGrantYet = "Last grant: none since the plugin was loaded.";
 
 INSTANTIATE_TEST_SUITE_P(
     States, StatusLines,
@@ -109,26 +142,26 @@ INSTANTIATE_TEST_SUITE_P(
                    GameBuild::Supported,
                    {},
                    NoGrant,
-                   false,
-                   {ByPattern, NoBlue, NoOrange, NoGrantYet}},
+                   Page::Switches,
+                   {AtWork, NoBlue, NoOrange, NoGrantYet}},
         StatusCase{"OfflineDraw",
                    GameBuild::Supported,
                    {{TeamSide::Blue, Freezer}},
                    [](sandbox::Match& match) { match.grant(0); },
-                   false,
-                   {ByPattern, NoOrange, "Last grant: offline, Freezer for a blue car."}},
+                   Page::Switches,
+                   {AtWork, NoOrange, "Last grant: offline, Freezer for a blue car."}},
         StatusCase{"OfflineDrawForAnEmptyTeam",
                    GameBuild::Supported,
                    {{TeamSide::Blue, Freezer}},
                    [](sandbox::Match& match) { match.grant(255); },
-                   false,
-                   {ByPattern, NoOrange, "Last grant: offline, nothing for an orange car."}},
+                   Page::Switches,
+                   {AtWork, NoOrange, "Last grant: offline, nothing for an orange car."}},
         StatusCase{"BothTeamsOn",
                    GameBuild::Supported,
                    {{TeamSide::Blue, Freezer}, {TeamSide::Orange, Tornado}},
                    [](sandbox::Match& match) { match.grant(1); },
-                   false,
-                   {ByPattern, "Last grant: offline, Tornado for an orange car."}},
+                   Page::Switches,
+                   {AtWork, "Last grant: offline, Tornado for an orange car."}},
         // Online the game hands out its own items: an empty team still gets them.
         StatusCase{"Online",
                    GameBuild::Supported,
@@ -138,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                        match.host().setOnline(true);
                        match.grant(1);
                    },
-                   false,
-                   {ByPattern, "Last grant: in an online match, where the game hands out its own items."}},
+                   Page::Switches,
+                   {AtWork, "Last grant: in an online match, where the game hands out its own items."}},
         // Back offline, the next draw is what the page tells.
         StatusCase{"OfflineAfterOnline",
                    GameBuild::Supported,
@@ -150,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                        match.host().setOnline(false);
                        match.grant(1);
                    },
-                   false,
-                   {ByPattern, NoBlue, "Last grant: offline, Tornado for an orange car."}},
+                   Page::Switches,
+                   {AtWork, NoBlue, "Last grant: offline, Tornado for an orange car."}},
         // The other guards record nothing: the last grant is still the one before.
         StatusCase{"NotInAGame",
                    GameBuild::Supported,
@@ -161,34 +194,43 @@ INSTANTIATE_TEST_SUITE_P(
                        match.host().setInGame(false);
                        match.grant(1);
                    },
-                   false,
-                   {ByPattern, NoOrange, "Last grant: offline, Freezer for a blue car."}},
-        // The supported build after a long session: its tables grew past what the patterns pin.
+                   Page::Switches,
+                   {AtWork, NoOrange, "Last grant: offline, Freezer for a blue car."}},
+        // The supported build after a long session, its tables found by their shape: for a player
+        // nothing differs, and the counts stay in the console.
         StatusCase{"FoundByShape",
                    GameBuild::Grown,
                    {},
                    NoGrant,
-                   false,
-                   {"The game's tables were found by their shape: 200000 objects, 150000 names.", NoBlue,
-                    NoOrange, NoGrantYet}},
+                   Page::Switches,
+                   {AtWork, NoBlue, NoOrange, NoGrantYet}},
         // A pool the grant does not recognise: the game grants on its own, so no team goes without.
         StatusCase{"PoolRefused",
                    GameBuild::PatchedLayout,
                    {{TeamSide::Blue, Freezer}},
                    [](sandbox::Match& match) { match.grant(0); },
-                   false,
-                   {"The game's tables were found by their shape: 170000 objects, 110000 names.",
-                    "The item pool does not have the layout this plugin knows: grants are the game's own.",
-                    NoGrantYet}},
+                   Page::Switches,
+                   {"Brawl Mix is not at work: this version of the game hands out items in a new way.",
+                    UntilSupported, SwitchesKept, GamesOwnGrants}},
         // No hook: nothing is drawn, and the teams' switches do not decide.
         StatusCase{"TablesNotTheSupportedBuilds",
                    GameBuild::WrongFirstName,
                    {},
                    [](sandbox::Match& match) { match.grant(0); },
-                   true,
-                   {"The game's tables were found but are not the supported build's: grants are the game's "
-                    "own.",
-                    NoGrantYet}}),
+                   Page::WarningAndSwitches,
+                   {"Brawl Mix is not at work: it does not know this version of the game.", UntilSupported,
+                    SwitchesKept, GamesOwnGrants}},
+        // A table not found: the load registers no variable.
+        StatusCase{"TablesNotFound", GameBuild::NoObjectTable, {}, NoGrant, Page::EndsEarly, {}},
+        // The same game in a host that kept an earlier load's variables: the whole page.
+        StatusCase{"TablesNotFoundWithTheVariablesKept",
+                   GameBuild::NoObjectTable,
+                   {},
+                   [](sandbox::Match& match) { match.grant(0); },
+                   Page::WarningAndSwitches,
+                   {"Brawl Mix is not at work: it could not find what it needs in this version of the game.",
+                    UntilSupported, SwitchesKept, GamesOwnGrants},
+                   true}),
     [](const ::testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.name); });
 
 TEST(StatusLinesAfterAReload, StartAgainAndTellOfMissingTablesWhenTheVariablesStayed) {
@@ -203,30 +245,7 @@ TEST(StatusLinesAfterAReload, StartAgainAndTellOfMissingTablesWhenTheVariablesSt
     ASSERT_GT(outline.size(), 3u + Buttons.size());
     EXPECT_EQ(std::vector<std::string>(outline.end() - 3 - static_cast<std::ptrdiff_t>(Buttons.size()),
                                        outline.end() - static_cast<std::ptrdiff_t>(Buttons.size())),
-              (std::vector<std::string>{ByPattern, NoOrange, NoGrantYet}));
-}
-
-TEST(StatusLinesWithoutTables, SayGrantsAreTheGamesOwnWhenAnEarlierLoadLeftTheVariables) {
-    // A game whose tables this load does not find, in a host that kept an earlier load's variables.
-    sandbox::Match match(MatchIn(GameBuild::NoObjectTable));
-    const ItemCatalogue catalogue;
-    for (const TeamSide side : {TeamSide::Blue, TeamSide::Orange}) {
-        for (ItemIndex item = 0; item < ItemCount; ++item) {
-            match.host().registerVariable({&match.host(), catalogue.variableName(side, item), "0",
-                                           catalogue.variableDescription(side, item), true, true, 0.0f, true,
-                                           1.0f, true});
-        }
-    }
-    ASSERT_TRUE(match.load());
-    ASSERT_EQ(match.loadOutcome(), game::TableStatus::NotFound);
-    sandbox::UiHost ui(match.host(), FrameWidth, FrameHeight);
-    std::vector<Matcher<std::string>> expected = PageSteps(true);
-    expected.push_back(Eq("The game's tables were not found: grants are the game's own."));
-    expected.push_back(Eq(NoGrantYet));
-    for (const auto& button : Buttons) {
-        expected.push_back(Eq(button));
-    }
-    EXPECT_THAT(ui.drawSettingsFrame().outline(), ElementsAreArray(expected));
+              (std::vector<std::string>{AtWork, NoOrange, NoGrantYet}));
 }
 
 // --- team buttons ---------------------------------------------------------------------------------

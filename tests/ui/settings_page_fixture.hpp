@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -13,6 +14,16 @@
 #include "sandbox/pluginsdk/host.hpp"
 #include "sandbox/pluginsdk/ui_host.hpp"
 #include "selection/item_catalogue.hpp"
+
+namespace sandbox {
+
+// A highlight by name in a test's failure message.
+inline void PrintTo(Highlight highlight, std::ostream* out) {
+    constexpr const char* names[] = {"None", "Faint", "Selected", "Hovered", "Held"};
+    *out << names[static_cast<int>(highlight)];
+}
+
+}  // namespace sandbox
 
 namespace pagetest {
 

@@ -19,6 +19,8 @@ using ::testing::Matcher;
 using ::testing::Not;
 
 constexpr const char* Warning = "Something went wrong. Try reloading the plugin or rebooting the game";
+constexpr const char* UntilSupported =
+    "Every match gets the game's own items until Brawl Mix supports this version of the game.";
 
 class SettingsPage : public pagetest::SettingsPageFixture {};
 
@@ -56,6 +58,7 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         {"verified, all variables", true, true, {}, selection::ItemCount, selection::ItemCount},
         {"unverified, all variables", false, true, {}, selection::ItemCount, selection::ItemCount},
         {"no variables", false, false, {}, 0, 0},
+        {"verified, no variables", true, false, {}, 0, 0},
         {"blue 5 missing", true, true, {"rumble_enable_blue_GrapplingHook"}, 5, 0},
         {"orange 0 missing", false, true, {"rumble_enable_orange_BallSpring"}, selection::ItemCount, 0},
     };
@@ -74,6 +77,10 @@ TEST(SettingsPageLayout, ShowsWhatTheVariablesAndTheTableCheckAllow) {
         std::vector<Matcher<std::string>> expected{Eq("Blue team items"), Eq("Orange team items")};
         if (!c.tablesVerified) {
             expected.push_back(Eq(Warning));
+            // Under the warning of a page without switches, what that means for the matches.
+            if (c.blue == 0) {
+                expected.push_back(Eq(UntilSupported));
+            }
         }
         expected.push_back(Eq("---"));
         for (selection::ItemIndex item = 0; item < c.blue; ++item) {
@@ -140,8 +147,10 @@ TEST_F(SettingsPage, AClickFlipsOnlyTheSwitchesOwnVariableAndTheHighlightFollows
 
             const DrawnPage clicked = ui.clickSettingsPage(box.centerX(), box.centerY());
             EXPECT_EQ(values(), expected);
-            // Drawn from the value read before the click: under the mouse, whatever the value.
-            EXPECT_EQ(Switches(clicked)[SwitchIndex(side, item)].highlight, Highlight::Hovered);
+            // Drawn from the value read before the click, under the mouse: an off switch stays fainter
+            // than any on one.
+            EXPECT_EQ(Switches(clicked)[SwitchIndex(side, item)].highlight,
+                      expected[name] == "1" ? Highlight::Faint : Highlight::Hovered);
 
             ui.moveMouseAway();
             const auto after = Switches(ui.drawSettingsFrame());

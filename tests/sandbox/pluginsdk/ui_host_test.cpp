@@ -31,9 +31,9 @@ TEST_F(UiHost, ThePluginDrawsOnlyIntoTheContextItIsHanded) {
     // Each host window has its own context; the page follows the one handed over last.
     sandbox::UiHost other(host, FrameWidth, FrameHeight);
     const auto whole = ui.drawSettingsFrame().outline();
-    // Titles, warning, separator, switches, separator, credits, separator, the tables and last grant
-    // lines, six buttons.
-    EXPECT_EQ(whole.size(), 2u + 1u + 1u + 2u * selection::ItemCount + 1u + 2u + 1u + 2u + 6u);
+    // Titles, warning, separator, switches, separator, credits, separator, the three lines of a plugin
+    // that stands aside and the last grant's, six buttons.
+    EXPECT_EQ(whole.size(), 2u + 1u + 1u + 2u * selection::ItemCount + 1u + 2u + 1u + 4u + 6u);
     EXPECT_EQ(other.drawSettingsFrame().outline(), whole);
     EXPECT_EQ(ui.drawSettingsFrame().outline(), whole);
 }
