@@ -92,6 +92,7 @@ const char* notAtWorkLine(const PageStatus& status) {
         case PageStatus::Tables::Verified:
             break;
     }
+    // The tables verified, an item pool was refused.
     return "Brawl Mix is not at work: this version of the game hands out items in a new way.";
 }
 
