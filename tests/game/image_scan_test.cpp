@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, FindHeader, testing::Values(game::ScanPath::Sse2
                          [](const auto& path) { return testing::PrintToString(path.param); });
 
 // The scan takes AVX2 exactly where the CPU and the system run it: never an instruction that would end
-// the game at load, never SSE2 where AVX2 runs. scripts/test runs this also on an emulated CPU without
-// AVX2, and looks for the line this prints.
+// the game at load, never SSE2 where AVX2 runs. The no-avx2 tests run this also on an emulated CPU
+// without AVX2, and one of them looks for the line this prints.
 TEST(ScanPath, IsAvx2ExactlyWhereTheCpuRunsIt) {
     const bool avx2 = testing_support::CpuRunsAvx2();
     std::printf("CPUID: AVX2 %s\n", avx2 ? "runs" : "does not run");

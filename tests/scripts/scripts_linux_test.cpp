@@ -58,24 +58,6 @@ constexpr const char* PassedAndFailed = R"xml(<?xml version="1.0" encoding="UTF-
 </testsuite>
 )xml";
 
-// What GoogleTest prints of the scan's tests on a CPU without AVX2.
-constexpr const char* WithoutAvx2 = R"(Running main() from ./googletest/src/gtest_main.cc
-[==========] Running 3 tests from 2 test suites.
-[ RUN      ] Cpu.MatchesItsOwnReading
-CPUID: AVX2 does not run
-[       OK ] Cpu.MatchesItsOwnReading (0 ms)
-[ RUN      ] Paths/Scan.FindsTheHeader/Sse2
-[       OK ] Paths/Scan.FindsTheHeader/Sse2 (1 ms)
-[ RUN      ] Paths/Scan.FindsTheHeader/Avx2
-/src/tests/game/image_scan_test.cpp:52: Skipped
-this CPU does not run the path
-[  SKIPPED ] Paths/Scan.FindsTheHeader/Avx2 (0 ms)
-[==========] 3 tests from 2 test suites ran. (1 ms total)
-[  PASSED  ] 2 tests.
-[  SKIPPED ] 1 test, listed below:
-[  SKIPPED ] Paths/Scan.FindsTheHeader/Avx2
-)";
-
 struct ScriptRun {
     int status;
     std::string output;
@@ -119,9 +101,6 @@ protected:
         WriteFile(root_ / "cmake/wine-run", "#!/bin/sh\n" + record, true);
         WriteFile(root_ / "tools/cmake", "#!/bin/sh\n" + record, true);
         WriteFile(root_ / "tools/nproc", "#!/bin/sh\necho 6\n", true);
-        // The scan's tests on the emulated CPU, as GoogleTest prints them (emulated.txt).
-        WriteFile(root_ / "tools/qemu-x86_64", "#!/bin/sh\n" + record + "cat \"$TREE/emulated.txt\"\n", true);
-        emulated(WithoutAvx2);
         // Writes the suite's results (results-PRESET.xml), and fails the run where fails-PRESET exists.
         WriteFile(root_ / "tools/ctest",
                   "#!/bin/sh\n" + record +
@@ -136,13 +115,11 @@ protected:
             WriteFile(root_ / "build/fuzz/fuzz" / target,
                       "#!/bin/sh\necho 'stat::number_of_executed_units: 1234'\n", true);
         }
-        for (const char* preset : {"default", "asan", "tsan", "mingw"}) {
+        for (const char* preset : {"default", "asan", "tsan", "no-avx2", "mingw"}) {
             results(preset, PassedAndSkipped);
         }
     }
     void TearDown() override { fs::remove_all(root_); }
-
-    void emulated(const char* output) { WriteFile(root_ / "emulated.txt", output); }
 
     void results(const std::string& preset, const char* junit, bool fails = false) {
         WriteFile(root_ / ("results-" + preset + ".xml"), junit);
@@ -183,23 +160,24 @@ TEST_F(Scripts, TestEndsWithALinePerSuiteEachSkipWithItsReasonAndTheTotals) {
     const ScriptRun result = run("scripts/test", "BRAWLMIX_FUZZ_SECONDS=3");
     ASSERT_EQ(result.status, 0) << result.output;
     const std::string skip = "  skipped: Window.Opens: this build has no window & no <SDL2>\n";
-    EXPECT_THAT(result.output,
-                EndsWith("\nscripts/test, 6 jobs at a time:\n"
-                         "default: 2 passed, 0 failed, 1 skipped\n" +
-                         skip + "asan: 2 passed, 0 failed, 1 skipped\n" + skip +
-                         "tsan: 2 passed, 0 failed, 1 skipped\n" + skip +
-                         // The scan's tests, then the search by shape's, each as emulated.txt has them.
-                         "no-avx2: 4 passed, 0 failed, 2 skipped\n"
-                         "  skipped: Paths/Scan.FindsTheHeader/Avx2: this CPU does not run the path\n"
-                         "  skipped: Paths/Scan.FindsTheHeader/Avx2: this CPU does not run the path\n"
-                         "fuzz: 3 passed, 0 failed, 0 skipped\n"
-                         "mingw: 2 passed, 0 failed, 1 skipped\n" +
-                         skip + "15 passed, 0 failed, 6 skipped\n"));
+    EXPECT_THAT(result.output, EndsWith("\nscripts/test, 6 jobs at a time:\n"
+                                        "default: 2 passed, 0 failed, 1 skipped\n" +
+                                        skip + "asan: 2 passed, 0 failed, 1 skipped\n" + skip +
+                                        "tsan: 2 passed, 0 failed, 1 skipped\n" + skip +
+                                        "no-avx2: 2 passed, 0 failed, 1 skipped\n" + skip +
+                                        "fuzz: 3 passed, 0 failed, 0 skipped\n"
+                                        "mingw: 2 passed, 0 failed, 1 skipped\n" +
+                                        skip + "13 passed, 0 failed, 5 skipped\n"));
     EXPECT_THAT(result.output, HasSubstr("scanner_fuzz: 1234 executions in 3 s, no crash"));
-    const auto emulator = CallsOf(result, "qemu-x86_64");
-    ASSERT_EQ(emulator.size(), 2u);
-    EXPECT_THAT(emulator[0], HasSubstr("-cpu Nehalem build/default/tests/game/image_scan_test"));
-    EXPECT_THAT(emulator[1], HasSubstr("-cpu Nehalem build/default/tests/game/table_shape_test"));
+    // The emulated CPU's tests are the default build's programs under their own test preset.
+    const auto cmake = CallsOf(result, "cmake");
+    const auto at = std::find_if(cmake.begin(), cmake.end(), [](const std::string& call) {
+        return call.rfind("cmake --build --preset no-avx2 ", 0) == 0;
+    });
+    ASSERT_NE(at, cmake.end());
+    ASSERT_NE(at, cmake.begin());
+    EXPECT_THAT(*(at - 1), ::testing::StartsWith("cmake --preset default "));
+    EXPECT_THAT(CallsOf(result, "ctest"), ::testing::Contains(HasSubstr("ctest --preset no-avx2 ")));
     // The Wine server runs around the Windows build's tests only.
     const auto wine = CallsOf(result, "wine-run");
     ASSERT_EQ(wine.size(), 2u);
@@ -214,20 +192,8 @@ TEST_F(Scripts, TestGoesOnAfterAFailedSuiteAndEndsWithStatusOne) {
     EXPECT_THAT(result.output, HasSubstr("\nasan: 1 passed, 1 failed, 0 skipped\n"
                                          "  failed: Grant.LeavesOnlyTheDrawnItem\n"
                                          "tsan: 2 passed"));
-    EXPECT_THAT(result.output, EndsWith("\n14 passed, 1 failed, 5 skipped\n"));
-    EXPECT_EQ(CallsOf(result, "ctest").size(), 4u);
-}
-
-TEST_F(Scripts, TestFailsWhenTheEmulatorShowsAvx2) {
-    std::string output = WithoutAvx2;
-    output.replace(output.find("does not run"), 12, "runs");
-    emulated(output.c_str());
-    const ScriptRun result = run("scripts/test", "BRAWLMIX_FUZZ_SECONDS=3");
-    EXPECT_EQ(result.status, 1) << result.output;
-    EXPECT_THAT(
-        result.output,
-        HasSubstr("\nno-avx2: 4 passed, 1 failed, 2 skipped (qemu-x86_64 -cpu Nehalem did not hide AVX2: "
-                  "the scan's SSE2 choice is untested)\n"));
+    EXPECT_THAT(result.output, EndsWith("\n12 passed, 1 failed, 4 skipped\n"));
+    EXPECT_EQ(CallsOf(result, "ctest").size(), 5u);
 }
 
 // BRAWLMIX_JOBS bounds both the builds and CTest; CMake's own variable does when it is not set.
@@ -244,7 +210,7 @@ TEST_F(Scripts, TestRunsAsManyJobsAtOnceAsItIsTold) {
             run("scripts/test", std::string("BRAWLMIX_FUZZ_SECONDS=1 ") + bound.environment);
         ASSERT_EQ(result.status, 0) << result.output;
         const auto ctest = CallsOf(result, "ctest");
-        ASSERT_EQ(ctest.size(), 4u);
+        ASSERT_EQ(ctest.size(), 5u);
         for (const auto& call : ctest) {
             EXPECT_THAT(call, HasSubstr(std::string("--parallel ") + bound.jobs + " "));
         }
