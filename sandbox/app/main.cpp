@@ -2,9 +2,12 @@
 // the game grants items, showing which items the cars of each team received.
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -28,17 +31,38 @@ namespace {
 
 using namespace sandbox;
 
+// How long a run plays before its progress bar appears: a second, or BRAWLMIX_PROGRESS_DELAY_MS
+// milliseconds (for tests and developers: 0 shows it at once on any machine); none when that is not a
+// whole number of milliseconds from 0 to a day's.
+constexpr const char* ProgressDelayVariable = "BRAWLMIX_PROGRESS_DELAY_MS";
+constexpr std::uint32_t MaxProgressDelayMs = 86'400'000;
+
+std::optional<std::chrono::milliseconds> ProgressDelay() {
+    const char* const text = std::getenv(ProgressDelayVariable);
+    if (text == nullptr) {
+        return std::chrono::seconds(1);
+    }
+    const std::string_view digits(text);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value > MaxProgressDelayMs) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(value);
+}
+
 // A progress bar on stderr, shown only to a person watching (a terminal), once a run has taken longer
-// than a second.
+// than `delay`.
 class Progress {
 public:
-    Progress(std::uint64_t total, bool allowed) : total_(total), allowed_(allowed) {}
+    Progress(std::uint64_t total, bool allowed, std::chrono::milliseconds delay)
+        : total_(total), allowed_(allowed), delay_(delay) {}
     ~Progress() { clear(); }
 
     void update(std::uint64_t done) {
         const auto now = Clock::now();
-        if (!allowed_ || now - start_ < std::chrono::seconds(1) ||
-            now - last_ < std::chrono::milliseconds(100)) {
+        // Redrawn at most ten times a second once it shows.
+        if (!allowed_ || now - start_ < delay_ || (shown_ && now - last_ < std::chrono::milliseconds(100))) {
             return;
         }
         last_ = now;
@@ -74,6 +98,7 @@ private:
 
     std::uint64_t total_;
     bool allowed_;
+    std::chrono::milliseconds delay_;
     bool shown_ = false;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_ = start_;
@@ -125,7 +150,8 @@ bool OutputFilesWritable(const SandboxOptions& options) {
     return true;
 }
 
-int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue) {
+int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue,
+        std::chrono::milliseconds progressDelay) {
     Match match(MatchOptionsFor(options));
     if (!LoadWithChoices(match, options)) {
         return 2;
@@ -145,7 +171,7 @@ int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue
             match.itemEnabled(selection::TeamSide::Orange, item);
     }
     match.host().clearConsole();
-    Progress progress(options.grantsPerTeam, StandardErrorIsTerminal());
+    Progress progress(options.grantsPerTeam, StandardErrorIsTerminal(), progressDelay);
     for (std::uint64_t grant = 0; grant < options.grantsPerTeam; ++grant) {
         CountGrant(report.blue, match.grant(0), catalogue);
         CountGrant(report.orange, match.grant(1), catalogue);
@@ -209,6 +235,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brawlmix-sandbox: %s\n", error->message.c_str());
         return 2;
     }
+    const auto progressDelay = ProgressDelay();
+    if (!progressDelay) {
+        std::fprintf(stderr,
+                     "brawlmix-sandbox: %s must be a whole number of milliseconds from 0 to %u, not \"%s\"\n",
+                     ProgressDelayVariable, static_cast<unsigned>(MaxProgressDelayMs),
+                     std::getenv(ProgressDelayVariable));
+        return 2;
+    }
     SandboxOptions options = std::get<SandboxOptions>(parsed);
     if (!OutputFilesWritable(options)) {
         return 2;
@@ -217,5 +251,5 @@ int main(int argc, char** argv) {
     if (!options.seed) {
         options.seed = std::random_device()();
     }
-    return options.window ? RunWindow(options, catalogue) : Run(options, catalogue);
+    return options.window ? RunWindow(options, catalogue) : Run(options, catalogue, *progressDelay);
 }

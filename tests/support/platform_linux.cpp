@@ -43,6 +43,14 @@ const char* FullDevice() {
     return "/dev/full";
 }
 
+void SetEnvironment(const std::string& name, const std::optional<std::string>& value) {
+    if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
+    }
+}
+
 int RunCommand(const std::string& command) {
     const int result = std::system(command.c_str());
     return WIFEXITED(result) ? WEXITSTATUS(result) : -1;

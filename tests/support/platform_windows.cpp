@@ -41,6 +41,11 @@ const char* FullDevice() {
     return nullptr;
 }
 
+void SetEnvironment(const std::string& name, const std::optional<std::string>& value) {
+    // An empty value removes the variable.
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+}
+
 int RunCommand(const std::string& command) {
     // cmd /c drops the first and the last quote of a line that starts with one: a pair of its own
     // keeps the command's quotes intact.

@@ -185,11 +185,27 @@ TEST(SandboxProgram, TheGamesOwnDrawRepeatsWithTheSeedARunReports) {
     EXPECT_EQ(again.at("seed"), first.at("seed"));
 }
 
+// The bar's wait set to nothing: only the terminal check keeps it away.
 TEST(SandboxProgram, ShowsNoProgressBarWhenStandardErrorIsAFile) {
-    // Long enough for the bar, which waits a second, on the slowest build.
-    const ProgramRun run = RunSandbox("--grants 500000 --orange none");
+    const testing_support::ScopedEnvironment delay("BRAWLMIX_PROGRESS_DELAY_MS", "0");
+    const ProgramRun run = RunSandbox("--grants 5000 --orange none");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
+}
+
+// The developers' setting of the bar's wait, checked as the command line is: at once, status 2.
+TEST(SandboxProgram, RefusesAProgressDelayThatIsNotAWholeNumberOfMilliseconds) {
+    for (const char* value : {"-1", "1.5", "2x", " 5", "86400001", "99999999999"}) {
+        SCOPED_TRACE(value);
+        const testing_support::ScopedEnvironment delay("BRAWLMIX_PROGRESS_DELAY_MS", value);
+        const ProgramRun run = RunSandbox("--grants 5");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(Text(run.err),
+                  std::string("brawlmix-sandbox: BRAWLMIX_PROGRESS_DELAY_MS must be a whole number "
+                              "of milliseconds from 0 to 86400000, not \"") +
+                      value + "\"\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(SandboxProgram, PrintsItsTablesByDefault) {

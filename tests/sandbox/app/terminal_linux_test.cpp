@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/platform.hpp"
+
 extern char** environ;
 
 namespace {
@@ -65,9 +67,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments) {
     return run;
 }
 
+// Its wait set to nothing, the bar shows from the first grants on, however fast the machine.
 TEST(SandboxOnATerminal, TheProgressBarReachesAHundredPercentAndIsGoneBeforeTheReport) {
-    // Long enough for the bar, which waits a second, on the fastest build.
-    const TerminalRun run = RunOnTerminal({BRAWLMIX_SANDBOX_PATH, "--grants", "500000", "--orange", "none"});
+    const testing_support::ScopedEnvironment delay("BRAWLMIX_PROGRESS_DELAY_MS", "0");
+    const TerminalRun run = RunOnTerminal({BRAWLMIX_SANDBOX_PATH, "--grants", "5000", "--orange", "none"});
     ASSERT_EQ(run.status, 0) << run.screen;
     const std::string erased = "\r" + std::string(60, ' ') + "\r";
     const std::size_t report = run.screen.find("Sandbox match: ");
@@ -78,6 +81,14 @@ TEST(SandboxOnATerminal, TheProgressBarReachesAHundredPercentAndIsGoneBeforeTheR
     const std::string bar = run.screen.substr(0, report - erased.size());
     EXPECT_EQ(bar.substr(bar.rfind('\r')), "\rgrants [##############################] 100 %");
     EXPECT_THAT(run.screen.substr(report), Not(HasSubstr("grants [")));
+}
+
+// A run shorter than the bar's wait (a day here) shows none: the report starts the screen.
+TEST(SandboxOnATerminal, ARunShorterThanTheWaitShowsNoBar) {
+    const testing_support::ScopedEnvironment delay("BRAWLMIX_PROGRESS_DELAY_MS", "86400000");
+    const TerminalRun run = RunOnTerminal({BRAWLMIX_SANDBOX_PATH, "--grants", "5000", "--orange", "none"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.screen.find("Sandbox match: "), 0u) << run.screen;
 }
 
 }  // namespace
