@@ -1,7 +1,8 @@
 # Third-party parts: Dear ImGui (static, as the host's plugins link it), stb and SDL2 for the
-# stand-in host's rendering, and for the tests and benchmarks GoogleTest and Google Benchmark. Linux
-# takes Debian's built packages; Windows builds Dear ImGui and GoogleTest from source with the
-# project's own compiler, and its stand-in host renders nothing.
+# stand-in host's rendering, nlohmann's JSON for the sandbox's report, and for the tests and
+# benchmarks GoogleTest and Google Benchmark. Linux takes Debian's built packages; Windows builds Dear
+# ImGui and GoogleTest from source with the project's own compiler, and its stand-in host renders
+# nothing.
 
 if(WIN32)
     include(DearImGuiFromSource)
@@ -48,8 +49,16 @@ if(BRAWLMIX_BUILD_TESTS)
         set(BRAWLMIX_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
         set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
         add_subdirectory(${BRAWLMIX_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
-        # nlohmann's JSON is header-only: Debian's header, seen through a folder that holds nothing
-        # else (all of /usr/include would hide the cross compiler's own headers).
+    else()
+        find_package(GTest REQUIRED)
+    endif()
+    include(GoogleTest)
+endif()
+# nlohmann's JSON: the sandbox writes its report with it, the tests read that report.
+if(NOT BRAWLMIX_HOST_SDK_LIB)
+    if(WIN32)
+        # Header-only: Debian's header, seen through a folder that holds nothing else (all of
+        # /usr/include would hide the cross compiler's own headers).
         set(json_include ${CMAKE_BINARY_DIR}/_deps/json-include)
         file(MAKE_DIRECTORY ${json_include})
         file(CREATE_LINK /usr/include/nlohmann ${json_include}/nlohmann SYMBOLIC)
@@ -57,10 +66,8 @@ if(BRAWLMIX_BUILD_TESTS)
         target_include_directories(nlohmann_json SYSTEM INTERFACE ${json_include})
         add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
     else()
-        find_package(GTest REQUIRED)
         find_package(nlohmann_json REQUIRED)
     endif()
-    include(GoogleTest)
 endif()
 if(BRAWLMIX_BUILD_BENCH)
     find_package(benchmark REQUIRED)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "sandbox/app/format.hpp"
 
@@ -9,21 +11,7 @@ namespace sandbox {
 
 namespace {
 
-std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20) {
-            quoted += Format("\\u%04x", static_cast<unsigned>(byte));
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
+using Json = nlohmann::ordered_json;
 
 std::string TeamTable(const char* title, const TeamReceived& team,
                       const selection::ItemCatalogue& catalogue) {
@@ -45,35 +33,24 @@ std::string TeamTable(const char* title, const TeamReceived& team,
     return table;
 }
 
-std::string TeamJson(const TeamReceived& team, const selection::ItemCatalogue& catalogue) {
-    std::string json = "{";
-    for (selection::ItemIndex item = 0; item < selection::ItemCount; ++item) {
-        json += JsonString(catalogue.internalNames[static_cast<std::size_t>(item)]) + ": " +
-                std::to_string(team.items[static_cast<std::size_t>(item)]) + ", ";
+// Each item's internal name with its count, then "nothing".
+Json TeamJson(const TeamReceived& team, const selection::ItemCatalogue& catalogue) {
+    Json counts = Json::object();
+    for (std::size_t item = 0; item < team.items.size(); ++item) {
+        counts[catalogue.internalNames[item]] = team.items[item];
     }
-    return json + "\"nothing\": " + std::to_string(team.nothing) + "}";
+    counts["nothing"] = team.nothing;
+    return counts;
 }
 
-std::string JsonList(const std::vector<std::string>& elements) {
-    std::string list;
-    for (const auto& element : elements) {
-        list += (list.empty() ? "" : ", ") + element;
-    }
-    return "[" + list + "]";
-}
-
-std::string EnabledJson(const TeamReceived& team, const selection::ItemCatalogue& catalogue) {
-    std::vector<std::string> names;
+Json EnabledJson(const TeamReceived& team, const selection::ItemCatalogue& catalogue) {
+    Json names = Json::array();
     for (std::size_t item = 0; item < team.enabled.size(); ++item) {
         if (team.enabled[item]) {
-            names.push_back(JsonString(catalogue.internalNames[item]));
+            names.push_back(catalogue.internalNames[item]);
         }
     }
-    return JsonList(names);
-}
-
-const char* JsonBool(bool value) {
-    return value ? "true" : "false";
+    return names;
 }
 
 }  // namespace
@@ -121,26 +98,28 @@ std::string ReportTables(const MatchReport& report, const SandboxOptions& option
 
 std::string ReportJson(const MatchReport& report, const SandboxOptions& options,
                        const selection::ItemCatalogue& catalogue) {
-    std::vector<std::string> console;
-    for (const auto& line : report.loadConsole) {
-        console.push_back(JsonString(line));
-    }
-    std::vector<std::string> items;
+    Json items = Json::array();
     for (std::size_t item = 0; item < catalogue.internalNames.size(); ++item) {
-        items.push_back("{\"name\": " + JsonString(catalogue.internalNames[item]) +
-                        ", \"display\": " + JsonString(catalogue.displayNames[item]) + "}");
+        items.push_back({{"name", catalogue.internalNames[item]}, {"display", catalogue.displayNames[item]}});
     }
-    return "{\"load\": " + JsonString(report.load) + ", \"load_console\": " + JsonList(console) +
-           ", \"grant_console_lines\": " + std::to_string(report.grantConsoleLines) +
-           ", \"received\": {\"blue\": " + TeamJson(report.blue, catalogue) +
-           ", \"orange\": " + TeamJson(report.orange, catalogue) + "}" +
-           ", \"enabled\": {\"blue\": " + EnabledJson(report.blue, catalogue) +
-           ", \"orange\": " + EnabledJson(report.orange, catalogue) + "}" +
-           ", \"grants\": " + std::to_string(options.grantsPerTeam) +
-           ", \"seed\": " + std::to_string(options.seed.value_or(0)) +
-           ", \"game\": " + JsonString(GameBuildName(options.build)) +
-           ", \"online\": " + JsonBool(options.online) + ", \"reload\": " + JsonBool(options.reload) +
-           ", \"items\": " + JsonList(items) + "}\n";
+    // The keys in the order the README gives them.
+    Json json = Json::object();
+    json["load"] = report.load;
+    json["load_console"] = report.loadConsole;
+    json["grant_console_lines"] = report.grantConsoleLines;
+    json["received"] = {{"blue", TeamJson(report.blue, catalogue)},
+                        {"orange", TeamJson(report.orange, catalogue)}};
+    json["enabled"] = {{"blue", EnabledJson(report.blue, catalogue)},
+                       {"orange", EnabledJson(report.orange, catalogue)}};
+    json["grants"] = options.grantsPerTeam;
+    json["seed"] = options.seed.value_or(0);
+    json["game"] = GameBuildName(options.build);
+    json["online"] = options.online;
+    json["reload"] = options.reload;
+    json["items"] = std::move(items);
+    // A console line is text the game's memory may have given: bytes that are not UTF-8 become U+FFFD
+    // instead of ending the program.
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace sandbox

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sandbox/pluginsdk/frame_renderer.hpp"
 #include "tests/support/platform.hpp"
@@ -116,6 +117,23 @@ TEST(SandboxProgram, AMatchHandsOutOnlyTheEnabledItems) {
     EXPECT_GT(blue["BallFreeze"].get<int>(), 0);
     EXPECT_GT(blue["Tornado"].get<int>(), 0);
     EXPECT_EQ(report["received"]["orange"]["nothing"], 0);
+
+    // The keys in the README's order, on every build: the report's own order, not sorted.
+    const auto ordered = nlohmann::ordered_json::parse(run.out);
+    const auto keys = [](const nlohmann::ordered_json& object) {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : object.items()) {
+            names.push_back(name);
+        }
+        return names;
+    };
+    EXPECT_EQ(keys(ordered),
+              (std::vector<std::string>{"load", "load_console", "grant_console_lines", "received", "enabled",
+                                        "grants", "seed", "game", "online", "reload", "items"}));
+    std::vector<std::string> counted(std::begin(Items), std::end(Items));
+    counted.push_back("nothing");
+    EXPECT_EQ(keys(ordered["received"]["blue"]), counted);
+    EXPECT_EQ(keys(ordered["items"][0]), (std::vector<std::string>{"name", "display"}));
 }
 
 TEST(SandboxProgram, WithoutTheNameTableTheGameDrawsUnchanged) {
@@ -272,7 +290,11 @@ TEST(SandboxProgram, WritesThePictureToStandardOutputForADash) {
         ASSERT_EQ(run.status, 0) << run.err;
         ASSERT_GT(run.out.size(), 1000u);
         EXPECT_EQ(run.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
-        EXPECT_THAT(run.err, HasSubstr(*format != '\0' ? "{\"load\": \"Verified\"" : "Load: Verified\n"));
+        if (*format != '\0') {
+            EXPECT_EQ(nlohmann::json::parse(run.err).at("load"), "Verified") << run.err;
+        } else {
+            EXPECT_THAT(run.err, HasSubstr("Load: Verified\n"));
+        }
         EXPECT_FALSE(std::filesystem::exists("-"));
     }
     EXPECT_THAT(RunSandbox("--grants 0 --settings-png -").err,
