@@ -61,31 +61,75 @@ TEST_F(Module, ExportRecordBytes) {
     EXPECT_EQ(BytesAt<void*>(bytes, 56), symbol("deleteMe"));
 }
 
+// The plugin base's members and the plugin's own names under the module's C++ ABI: MSVC's decorations
+// in the MSVC-ABI builds (as the host looks them up), g++'s in the others, MinGW's included.
+struct ExportedNames {
+    const char* construct;
+    const char* copyConstruct;
+    const char* moveConstruct;
+    const char* destroy;
+    const char* copyAssign;
+    const char* moveAssign;
+    const char* onLoad;
+    const char* onUnload;
+    const char* virtualTable;
+    const char* typeInfo;  // MSVC exports no type information
+    const char* pluginConstruct;
+    const char* pluginOnLoad;
+    const char* imguiSetCurrentContext;
+    const char* imguiContext;
+};
+#ifdef _MSC_VER
+constexpr ExportedNames Names{
+    "??0BakkesModPlugin@Plugin@BakkesMod@@QEAA@XZ",
+    "??0BakkesModPlugin@Plugin@BakkesMod@@QEAA@AEBV012@@Z",
+    "??0BakkesModPlugin@Plugin@BakkesMod@@QEAA@$$QEAV012@@Z",
+    "??1BakkesModPlugin@Plugin@BakkesMod@@QEAA@XZ",
+    "??4BakkesModPlugin@Plugin@BakkesMod@@QEAAAEAV012@AEBV012@@Z",
+    "??4BakkesModPlugin@Plugin@BakkesMod@@QEAAAEAV012@$$QEAV012@@Z",
+    "?onLoad@BakkesModPlugin@Plugin@BakkesMod@@UEAAXXZ",
+    "?onUnload@BakkesModPlugin@Plugin@BakkesMod@@UEAAXXZ",
+    "??_7BakkesModPlugin@Plugin@BakkesMod@@6B@",
+    nullptr,
+    "??0Brawlmix1@@QEAA@XZ",
+    "?onLoad@Brawlmix1@@UEAAXXZ",
+    "?SetCurrentContext@ImGui@@YAXPEAUImGuiContext@@@Z",
+    "?GImGui@@3PEAUImGuiContext@@EA",
+};
+#else
+constexpr ExportedNames Names{
+    "_ZN9BakkesMod6Plugin15BakkesModPluginC1Ev",
+    "_ZN9BakkesMod6Plugin15BakkesModPluginC1ERKS1_",
+    "_ZN9BakkesMod6Plugin15BakkesModPluginC1EOS1_",
+    "_ZN9BakkesMod6Plugin15BakkesModPluginD1Ev",
+    "_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_",
+    "_ZN9BakkesMod6Plugin15BakkesModPluginaSEOS1_",
+    "_ZN9BakkesMod6Plugin15BakkesModPlugin6onLoadEv",
+    "_ZN9BakkesMod6Plugin15BakkesModPlugin8onUnloadEv",
+    "_ZTVN9BakkesMod6Plugin15BakkesModPluginE",
+    "_ZTIN9BakkesMod6Plugin15BakkesModPluginE",
+    "_ZN9Brawlmix1C1Ev",
+    "_ZN9Brawlmix16onLoadEv",
+    "_ZN5ImGui17SetCurrentContextEP12ImGuiContext",
+    "GImGui",
+};
+#endif
+
 TEST_F(Module, ExportsOnlyTheHostsEntryPointsAndPluginBase) {
-    // The plugin base's members under the names g++ and MinGW give them: default, copy and move
-    // constructors, destructor, copy and move assignment, onLoad, onUnload, virtual table, type.
-    for (const char* name : {
-             "exports",
-             "getPlugin",
-             "deleteMe",
-             "_ZN9BakkesMod6Plugin15BakkesModPluginC1Ev",
-             "_ZN9BakkesMod6Plugin15BakkesModPluginC1ERKS1_",
-             "_ZN9BakkesMod6Plugin15BakkesModPluginC1EOS1_",
-             "_ZN9BakkesMod6Plugin15BakkesModPluginD1Ev",
-             "_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_",
-             "_ZN9BakkesMod6Plugin15BakkesModPluginaSEOS1_",
-             "_ZN9BakkesMod6Plugin15BakkesModPlugin6onLoadEv",
-             "_ZN9BakkesMod6Plugin15BakkesModPlugin8onUnloadEv",
-             "_ZTVN9BakkesMod6Plugin15BakkesModPluginE",
-             "_ZTIN9BakkesMod6Plugin15BakkesModPluginE",
-         }) {
-        EXPECT_NE(symbol(name), nullptr) << name;
+    // Default, copy and move constructors, destructor, copy and move assignment, onLoad, onUnload,
+    // virtual table, type.
+    for (const char* name : {"exports", "getPlugin", "deleteMe", Names.construct, Names.copyConstruct,
+                             Names.moveConstruct, Names.destroy, Names.copyAssign, Names.moveAssign,
+                             Names.onLoad, Names.onUnload, Names.virtualTable, Names.typeInfo}) {
+        if (name != nullptr) {
+            EXPECT_NE(symbol(name), nullptr) << name;
+        }
     }
     // The plugin's own class and the Dear ImGui linked into it stay inside.
-    EXPECT_EQ(symbol("_ZN9Brawlmix1C1Ev"), nullptr);
-    EXPECT_EQ(symbol("_ZN9Brawlmix16onLoadEv"), nullptr);
-    EXPECT_EQ(symbol("_ZN5ImGui17SetCurrentContextEP12ImGuiContext"), nullptr);
-    EXPECT_EQ(symbol("GImGui"), nullptr);
+    for (const char* name :
+         {Names.pluginConstruct, Names.pluginOnLoad, Names.imguiSetCurrentContext, Names.imguiContext}) {
+        EXPECT_EQ(symbol(name), nullptr) << name;
+    }
 }
 
 TEST_F(Module, GetPluginReturnsTheModulesOneHandle) {
@@ -159,11 +203,10 @@ TEST_F(Module, TheBasesMovesTakeTheHandlesOverAndLeaveTheSourceEmpty) {
     using Construct = void (*)(void* object);
     using Move = void (*)(void* object, void* source);
     using MoveAssign = void* (*)(void* object, void* source);
-    const auto construct = reinterpret_cast<Construct>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginC1Ev"));
-    const auto move = reinterpret_cast<Move>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginC1EOS1_"));
-    const auto moveAssign =
-        reinterpret_cast<MoveAssign>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginaSEOS1_"));
-    const auto destroy = reinterpret_cast<Construct>(symbol("_ZN9BakkesMod6Plugin15BakkesModPluginD1Ev"));
+    const auto construct = reinterpret_cast<Construct>(symbol(Names.construct));
+    const auto move = reinterpret_cast<Move>(symbol(Names.moveConstruct));
+    const auto moveAssign = reinterpret_cast<MoveAssign>(symbol(Names.moveAssign));
+    const auto destroy = reinterpret_cast<Construct>(symbol(Names.destroy));
     ASSERT_NE(construct, nullptr);
     ASSERT_NE(move, nullptr);
     ASSERT_NE(moveAssign, nullptr);
