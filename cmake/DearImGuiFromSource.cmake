@@ -15,16 +15,8 @@ if(NOT imgui_dir)
         message(FATAL_ERROR "Set BRAWLMIX_IMGUI_SOURCE_DIR to the Dear ImGui ${BRAWLMIX_IMGUI_VERSION} "
                             "sources the host is built with.")
     endif()
-    set(imgui_dir ${CMAKE_BINARY_DIR}/_deps/imgui-src)
-    if(NOT EXISTS ${imgui_dir}/imgui.h)
-        message(STATUS "Fetching Debian's imgui ${BRAWLMIX_IMGUI_VERSION} source package")
-        execute_process(
-            COMMAND ${PROJECT_SOURCE_DIR}/cmake/fetch-debian-source imgui ${BRAWLMIX_IMGUI_VERSION} ${imgui_dir}
-            RESULT_VARIABLE fetch_result)
-        if(NOT fetch_result EQUAL 0)
-            message(FATAL_ERROR "Could not fetch Debian's imgui source package (${fetch_result})")
-        endif()
-    endif()
+    include(DebianSource)
+    brawlmix_debian_source(imgui ${BRAWLMIX_IMGUI_VERSION} imgui_dir imgui.h)
 endif()
 if(NOT EXISTS ${imgui_dir}/imgui.h OR NOT EXISTS ${imgui_dir}/imstb_truetype.h)
     message(FATAL_ERROR "${imgui_dir} holds no Dear ImGui sources")

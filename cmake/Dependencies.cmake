@@ -1,8 +1,8 @@
 # Third-party parts: Dear ImGui (static, as the host's plugins link it), stb and SDL2 for the
 # stand-in host's rendering, nlohmann's JSON for the sandbox's report, and for the tests and
 # benchmarks GoogleTest and Google Benchmark. Linux takes Debian's built packages; Windows builds Dear
-# ImGui and GoogleTest from source with the project's own compiler, and its stand-in host renders
-# nothing.
+# ImGui, GoogleTest and Google Benchmark from source with the project's own compiler, and its stand-in
+# host renders nothing.
 
 if(WIN32)
     include(DearImGuiFromSource)
@@ -70,5 +70,9 @@ if(NOT BRAWLMIX_HOST_SDK_LIB)
     endif()
 endif()
 if(BRAWLMIX_BUILD_BENCH)
-    find_package(benchmark REQUIRED)
+    if(WIN32)
+        include(GoogleBenchmarkFromSource)
+    else()
+        find_package(benchmark REQUIRED)
+    endif()
 endif()

@@ -5,11 +5,12 @@
 
 #include <xthreads.h>
 #include <functional>
+#include <regex>
 #include <system_error>
 
 _STD_BEGIN
 namespace {
-constexpr const char* messages[] = {
+constexpr const char* cpp_error_messages[] = {
     "device or resource busy",
     "invalid argument",
     "no such process",
@@ -18,7 +19,7 @@ constexpr const char* messages[] = {
     "resource deadlock would occur",
     "resource unavailable try again",
 };
-constexpr errc codes[] = {
+constexpr errc cpp_error_codes[] = {
     errc::device_or_resource_busy,
     errc::invalid_argument,
     errc::no_such_process,
@@ -29,10 +30,14 @@ constexpr errc codes[] = {
 };
 }  // namespace
 [[noreturn]] void __cdecl _Throw_Cpp_error(int code) {
-    throw system_error(static_cast<int>(codes[code]), _STD generic_category(), messages[code]);
+    throw system_error(static_cast<int>(cpp_error_codes[code]), _STD generic_category(),
+                       cpp_error_messages[code]);
 }
 [[noreturn]] void __cdecl _Xbad_function_call() {
     throw bad_function_call{};
+}
+[[noreturn]] void __cdecl _Xregex_error(regex_constants::error_type code) {
+    throw regex_error(code);
 }
 _STD_END
 
