@@ -62,7 +62,7 @@ TEST_F(Module, ExportRecordBytes) {
 }
 
 // The plugin base's members and the plugin's own names under the module's C++ ABI: MSVC's decorations
-// in the MSVC-ABI builds (as the host looks them up), g++'s in the others, MinGW's included.
+// in the MSVC-ABI builds (as the host looks them up), g++'s in the others.
 struct ExportedNames {
     const char* construct;
     const char* copyConstruct;

@@ -17,8 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // What CTest writes for two tests that pass and one that GoogleTest skipped.
 constexpr const char* PassedAndSkipped = R"xml(<?xml version="1.0" encoding="UTF-8"?>
@@ -99,7 +101,12 @@ protected:
             ">>\"$CALLS\"\n";
         WriteFile(root_ / "scripts/install-deps", "#!/bin/sh\n" + record, true);
         WriteFile(root_ / "cmake/wine-run", "#!/bin/sh\n" + record, true);
-        WriteFile(root_ / "tools/cmake", "#!/bin/sh\n" + record, true);
+        // cmake also notes where it was told Microsoft's STL is (a line "stl ARGUMENTS FOLDER").
+        WriteFile(root_ / "tools/cmake",
+                  "#!/bin/sh\n" + record +
+                      "[ -z \"${BRAWLMIX_MSVC_STL_DIR-}\" ] || echo \"stl $* $BRAWLMIX_MSVC_STL_DIR\" "
+                      ">>\"$CALLS\"\n",
+                  true);
         WriteFile(root_ / "tools/nproc", "#!/bin/sh\necho 6\n", true);
         // Writes the suite's results (results-PRESET.xml), and fails the run where fails-PRESET exists.
         WriteFile(root_ / "tools/ctest",
@@ -115,7 +122,7 @@ protected:
             WriteFile(root_ / "build/fuzz/fuzz" / target,
                       "#!/bin/sh\necho 'stat::number_of_executed_units: 1234'\n", true);
         }
-        for (const char* preset : {"default", "asan", "tsan", "no-avx2", "mingw"}) {
+        for (const char* preset : {"default", "asan", "tsan", "no-avx2", "msvc-wine"}) {
             results(preset, PassedAndSkipped);
         }
     }
@@ -131,8 +138,8 @@ protected:
     // Runs `command` in the tree with only `environment` ("NAME=value" words) beside the tools.
     ScriptRun run(const std::string& command, const std::string& environment = "") {
         const std::string line = "cd '" + root_.string() + "' && env -i PATH='" + (root_ / "tools").string() +
-                                 ":/usr/bin:/bin' CALLS=calls TREE='" + root_.string() + "' " + environment +
-                                 " " + command + " >output 2>&1";
+                                 ":/usr/bin:/bin' CALLS=calls TREE='" + root_.string() + "' " + stl_ + " " +
+                                 environment + " " + command + " >output 2>&1";
         const int status = std::system(line.c_str());
         ScriptRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(root_ / "output"), {}};
         std::istringstream calls(ReadFile(root_ / "calls"));
@@ -143,6 +150,8 @@ protected:
     }
 
     fs::path root_;
+    // Where the runs are told Microsoft's STL is, for the suite msvc.
+    std::string stl_ = "BRAWLMIX_MSVC_STL_DIR=/opt/microsoft-stl";
 };
 
 // The calls of one tool.
@@ -166,7 +175,7 @@ TEST_F(Scripts, TestEndsWithALinePerSuiteEachSkipWithItsReasonAndTheTotals) {
                                         "tsan: 2 passed, 0 failed, 1 skipped\n" + skip +
                                         "no-avx2: 2 passed, 0 failed, 1 skipped\n" + skip +
                                         "fuzz: 3 passed, 0 failed, 0 skipped\n"
-                                        "mingw: 2 passed, 0 failed, 1 skipped\n" +
+                                        "msvc: 2 passed, 0 failed, 1 skipped\n" +
                                         skip + "13 passed, 0 failed, 5 skipped\n"));
     EXPECT_THAT(result.output, HasSubstr("scanner_fuzz: 1234 executions in 3 s, no crash"));
     // The emulated CPU's tests are the default build's programs under their own test preset.
@@ -178,11 +187,28 @@ TEST_F(Scripts, TestEndsWithALinePerSuiteEachSkipWithItsReasonAndTheTotals) {
     ASSERT_NE(at, cmake.begin());
     EXPECT_THAT(*(at - 1), ::testing::StartsWith("cmake --preset default "));
     EXPECT_THAT(CallsOf(result, "ctest"), ::testing::Contains(HasSubstr("ctest --preset no-avx2 ")));
-    // The Wine server runs around the Windows build's tests only.
+    // The Wine server runs around the Windows build's tests only, in that build's prefix.
     const auto wine = CallsOf(result, "wine-run");
     ASSERT_EQ(wine.size(), 2u);
-    EXPECT_THAT(wine[0], HasSubstr("--start"));
-    EXPECT_THAT(wine[1], HasSubstr("--stop"));
+    EXPECT_THAT(wine[0], HasSubstr("build/msvc-wine/wine --start"));
+    EXPECT_THAT(wine[1], HasSubstr("build/msvc-wine/wine --stop"));
+    // The msvc suite's preset is configured with the STL it was given.
+    EXPECT_THAT(CallsOf(result, "stl"), Contains(HasSubstr("--preset msvc-wine /opt/microsoft-stl")));
+}
+
+// Microsoft's STL is not in the repository: without it (and without the shared folder beside the
+// checkout) the suite msvc is one line saying why and where to get it, and the run still passes.
+TEST_F(Scripts, TestSaysWhyItSkipsTheMsvcSuiteWithoutMicrosoftsStl) {
+    stl_ = "";
+    const ScriptRun result = run("scripts/test", "BRAWLMIX_FUZZ_SECONDS=3");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(result.output,
+                HasSubstr("\nmsvc: skipped: no Microsoft STL; set BRAWLMIX_MSVC_STL_DIR to a folder of "
+                          "https://github.com/microsoft/STL at commit cf1313c (README, Windows builds)\n"
+                          "11 passed, 0 failed, 4 skipped\n"));
+    for (const auto& call : result.calls) {
+        EXPECT_THAT(call, Not(HasSubstr("msvc-wine")));
+    }
 }
 
 TEST_F(Scripts, TestGoesOnAfterAFailedSuiteAndEndsWithStatusOne) {
