@@ -1,4 +1,4 @@
-// Own minimal stand-in for the MSVC vcruntime.h: the macros and types that Microsoft's STL and the
+// Our stand-in for MSVC's vcruntime.h: the macros and types that Microsoft's STL and the
 // Wine UCRT headers expect. Layouts follow the documented MSVC x64 ABI.
 #pragma once
 #ifndef _VCRUNTIME_H

@@ -1,4 +1,4 @@
-// Own stand-in for MSVC's vcruntime_exception.h: std::exception with the MSVC x64 layout
+// Our stand-in for MSVC's vcruntime_exception.h: std::exception with the MSVC x64 layout
 // (vptr, {const char* _What; bool _DoFree}) and the vcruntime140 helpers it calls.
 #pragma once
 #include <eh.h>

@@ -1,4 +1,4 @@
-// Own stand-in for MSVC's vcruntime_new.h: the replaceable allocation functions (defined by our
+// Our stand-in for MSVC's vcruntime_new.h: the replaceable allocation functions (defined by our
 // support library, as MSVC's static runtime does), std::nothrow_t and std::align_val_t.
 #pragma once
 #include <vcruntime.h>

@@ -1,4 +1,4 @@
-// Own stand-in for MSVC's vcruntime_typeinfo.h: type_info with the MSVC x64 layout and the
+// Our stand-in for MSVC's vcruntime_typeinfo.h: type_info with the MSVC x64 layout and the
 // vcruntime140 helpers it calls; std::bad_cast and std::bad_typeid.
 #pragma once
 #include <vcruntime.h>

@@ -1,3 +1,5 @@
+// Declarations the UCRT's corecrt.h has and Wine's lacks: the 8-byte _Mbstatet, the invalid-parameter
+// handlers, timespec.
 #pragma once
 #ifndef _MBSTATET_DEFINED
 #define _MBSTATET_DEFINED

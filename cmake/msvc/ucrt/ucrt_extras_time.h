@@ -1,3 +1,4 @@
+// Declarations the UCRT's time.h has and Wine's lacks, inline over ucrtbase's 64-bit functions.
 #pragma once
 #define TIME_UTC 1
 #ifdef __cplusplus
