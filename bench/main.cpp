@@ -2,21 +2,44 @@
 // the same run (absolute times drift between runs; ratios within one run do not). Google Benchmark's
 // flags keep their meaning: the console shows the ratios after its table; any other format
 // (--benchmark_format, or the file of --benchmark_out) carries them as counters of the benchmark.
+//
+// Index of this file:
+// [SECTION] The ratios: the figures of a run and what they are measured against
+// [SECTION] The reporter that adds the ratios to Google Benchmark's output
+// [SECTION] The command line: Google Benchmark's flags checked before anything runs
+// [SECTION] main
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sandbox/app/format.hpp"
+
 namespace {
+
+using sandbox::Format;
+
+//-------------------------------------------------------------------------------------------------
+// [SECTION] The ratios: the figures of a run and what they are measured against
+//-------------------------------------------------------------------------------------------------
 
 using Run = benchmark::BenchmarkReporter::Run;
 
@@ -97,12 +120,6 @@ private:
         double bytesPerSecond = 0;
     };
 
-    static std::string Line(const char* format, auto... values) {
-        char line[256];
-        std::snprintf(line, sizeof line, format, values...);
-        return line;
-    }
-
     const Figure* find(const std::string& name) const {
         const auto figure = figures_.find(name);
         return figure == figures_.end() ? nullptr : &figure->second;
@@ -113,9 +130,10 @@ private:
         const Figure* b = find(baseline);
         if (a != nullptr && b != nullptr && a->bytesPerSecond > 0 && b->bytesPerSecond > 0) {
             const double ratio = a->bytesPerSecond / b->bytesPerSecond;
-            all.push_back({name, "rate_vs_" + baseline, ratio,
-                           Line("  %-20s %7.2f GB/s = %8.3fx %s (%.2f GB/s)\n", name.c_str(),
-                                a->bytesPerSecond / 1e9, ratio, baseline.c_str(), b->bytesPerSecond / 1e9)});
+            all.push_back(
+                {name, "rate_vs_" + baseline, ratio,
+                 Format("  %-20s %7.2f GB/s = %8.3fx %s (%.2f GB/s)\n", name.c_str(), a->bytesPerSecond / 1e9,
+                        ratio, baseline.c_str(), b->bytesPerSecond / 1e9)});
         }
     }
 
@@ -133,9 +151,9 @@ private:
         const double ratio = faster ? b->secondsPerIteration / a->secondsPerIteration
                                     : a->secondsPerIteration / b->secondsPerIteration;
         all.push_back({name, (faster ? "speedup_vs_" : "time_vs_") + baseline, ratio,
-                       Line("  %-22s %9.1f us = %8.3fx %s %s (%.1f us)\n", name.c_str(),
-                            a->secondsPerIteration * 1e6, ratio, faster ? "faster than" : "the time of",
-                            baseline.c_str(), b->secondsPerIteration * 1e6)});
+                       Format("  %-22s %9.1f us = %8.3fx %s %s (%.1f us)\n", name.c_str(),
+                              a->secondsPerIteration * 1e6, ratio, faster ? "faster than" : "the time of",
+                              baseline.c_str(), b->secondsPerIteration * 1e6)});
     }
 
     // Grants run inside the game's frame.
@@ -144,13 +162,17 @@ private:
         if (const Figure* a = find(name)) {
             const double percent = 100 * a->secondsPerIteration / FrameSeconds;
             all.push_back({name, "percent_of_60hz_frame", percent,
-                           Line("  %-22s %9.1f us = %8.3f%% of a frame at 60 Hz\n", name.c_str(),
-                                a->secondsPerIteration * 1e6, percent)});
+                           Format("  %-22s %9.1f us = %8.3f%% of a frame at 60 Hz\n", name.c_str(),
+                                  a->secondsPerIteration * 1e6, percent)});
         }
     }
 
     std::map<std::string, Figure> figures_;
 };
+
+//-------------------------------------------------------------------------------------------------
+// [SECTION] The reporter that adds the ratios to Google Benchmark's output
+//-------------------------------------------------------------------------------------------------
 
 // Wraps the reporter Google Benchmark's flags choose. Console output streams as it comes and prints
 // the ratios at the end; other formats are held back until the ratios are known, to carry them.
@@ -171,9 +193,14 @@ public:
             if (figures_.take(runs[i])) {
                 standing_[NameOf(runs[i])] = {batches_.size() - 1, i};
             }
+            // The table in decimal GB/s, as the ratios give them; the library counts bytes in 1024s.
+            if (const auto bytes = batches_.back()[i].counters.find("bytes_per_second");
+                bytes != batches_.back()[i].counters.end()) {
+                bytes->second.oneK = benchmark::Counter::kIs1000;
+            }
         }
         if (console_) {
-            inner_->ReportRuns(runs);
+            inner_->ReportRuns(batches_.back());
         }
     }
 
@@ -205,17 +232,125 @@ private:
     std::map<std::string, std::pair<std::size_t, std::size_t>> standing_;
 };
 
+//-------------------------------------------------------------------------------------------------
+// [SECTION] The command line: Google Benchmark's flags checked before anything runs
+//-------------------------------------------------------------------------------------------------
+
 // The value of `--flag=value` among the arguments, or `fallback`; Google Benchmark parses its own
 // flags the same way.
-std::string FlagValue(int argc, char** argv, std::string_view flag, std::string fallback) {
+std::string FlagValue(const std::vector<char*>& arguments, std::string_view flag, std::string fallback) {
     const std::string prefix = "--" + std::string(flag) + "=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
         if (argument.substr(0, prefix.size()) == prefix) {
             fallback = std::string(argument.substr(prefix.size()));
         }
     }
     return fallback;
+}
+
+bool OneOf(const std::string& value, std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), value) != words.end();
+}
+
+// The truth values the library reads, in any letter case.
+bool Truth(const std::string& value) {
+    std::string lower = value;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return OneOf(lower, {"true", "false", "yes", "no", "on", "off", "1", "0"});
+}
+
+bool WholeNumber(const std::string& value, long long least) {
+    long long number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return !value.empty() && error == std::errc() && end == value.data() + value.size() && number >= least &&
+           number <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool Seconds(const std::string& value) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    return !value.empty() && end == value.c_str() + value.size() && std::isfinite(seconds) && seconds >= 0;
+}
+
+// What each of Google Benchmark's flags takes; the library itself takes a bad value as another one,
+// aborts on it or prints its usage and runs nothing.
+struct FlagRule {
+    const char* name;
+    const char* takes;
+    bool (*accepts)(const std::string& value);
+    // A flag that stands alone means true.
+    bool alone = false;
+};
+
+const FlagRule FlagRules[] = {
+    {"benchmark_list_tests", "true or false", Truth, true},
+    {"benchmark_filter", "a regular expression", [](const std::string&) { return true; }},
+    {"benchmark_min_time", "a number of seconds from 0 up", Seconds},
+    {"benchmark_min_warmup_time", "a number of seconds from 0 up", Seconds},
+    {"benchmark_repetitions", "a whole number from 1 to 2147483647",
+     [](const std::string& v) { return WholeNumber(v, 1); }},
+    {"benchmark_enable_random_interleaving", "true or false", Truth, true},
+    {"benchmark_report_aggregates_only", "true or false", Truth, true},
+    {"benchmark_display_aggregates_only", "true or false", Truth, true},
+    {"benchmark_format", "console, json or csv",
+     [](const std::string& v) {
+         return OneOf(v, {"console", "json", "csv"});
+     }},
+    {"benchmark_out", "a file name", [](const std::string& v) { return !v.empty(); }},
+    {"benchmark_out_format", "json, console or csv",
+     [](const std::string& v) {
+         return OneOf(v, {"json", "console", "csv"});
+     }},
+    {"benchmark_color", "auto, true or false", [](const std::string& v) { return v == "auto" || Truth(v); },
+     true},
+    {"benchmark_counters_tabular", "true or false", Truth, true},
+    {"benchmark_context", "key=value pairs separated by commas",
+     [](const std::string& v) {
+         std::size_t start = 0;
+         for (std::size_t comma = 0; comma != std::string::npos; start = comma + 1) {
+             comma = v.find(',', start);
+             const std::string pair = v.substr(start, comma - start);
+             if (pair.find('=') == std::string::npos || pair.front() == '=') {
+                 return false;
+             }
+         }
+         return true;
+     }},
+    {"benchmark_time_unit", "ns, us, ms or s",
+     [](const std::string& v) {
+         return OneOf(v, {"ns", "us", "ms", "s"});
+     }},
+    {"v", "a whole number from 0 to 2147483647", [](const std::string& v) { return WholeNumber(v, 0); }},
+};
+
+// Why the arguments are refused, naming the flag and its value; none when every known flag's value
+// is one the library takes. Unknown flags are left to the library, which names them.
+std::optional<std::string> RefusedFlag(const std::vector<char*>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string argument = arguments[i];
+        if (argument.rfind("--", 0) != 0) {
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name =
+            argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        for (const FlagRule& rule : FlagRules) {
+            if (name != rule.name) {
+                continue;
+            }
+            if (equals == std::string::npos) {
+                if (!rule.alone) {
+                    return Format("--%s needs a value: --%s=VALUE, VALUE %s", rule.name, rule.name,
+                                  rule.takes);
+                }
+            } else if (const std::string value = argument.substr(equals + 1); !rule.accepts(value)) {
+                return Format("--%s=%s: the flag takes %s", rule.name, value.c_str(), rule.takes);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // Whether `path` can be opened for writing, as the file reporter will open it; a file this makes is
@@ -242,12 +377,30 @@ std::unique_ptr<benchmark::BenchmarkReporter> ReporterFor(const std::string& for
 
 }  // namespace
 
+//-------------------------------------------------------------------------------------------------
+// [SECTION] main
+//-------------------------------------------------------------------------------------------------
+
 int main(int argc, char** argv) {
+    // -h is --help, as in every other program of the project.
+    std::string help = "--help";
+    std::vector<char*> arguments(argv, argv + argc);
+    for (char*& argument : arguments) {
+        if (std::string_view(argument) == "-h") {
+            argument = help.data();
+        }
+    }
+    if (const auto refused = RefusedFlag(arguments)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], refused->c_str());
+        return 2;
+    }
     // Read before Initialize, which takes Google Benchmark's flags out of the arguments.
-    const std::string outFile = FlagValue(argc, argv, "benchmark_out", "");
-    const std::string outFormat = FlagValue(argc, argv, "benchmark_out_format", "json");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    const std::string outFile = FlagValue(arguments, "benchmark_out", "");
+    const std::string outFormat = FlagValue(arguments, "benchmark_out_format", "json");
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 2;
     }
     if (!outFile.empty() && !CanWrite(outFile)) {
