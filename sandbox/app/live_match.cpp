@@ -1,6 +1,8 @@
 #include "sandbox/app/live_match.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace sandbox {
 
@@ -40,6 +42,14 @@ bool LoadWithChoices(Match& match, const SandboxOptions& options) {
         match.setItem(selection::TeamSide::Orange, item, true);
     }
     return true;
+}
+
+std::vector<std::string> ConsoleTail(std::vector<std::string> tail, const std::vector<std::string>& lines) {
+    const std::size_t fromLines = std::min(lines.size(), ConsoleTailLines);
+    const std::size_t fromTail = std::min(tail.size(), ConsoleTailLines - fromLines);
+    tail.erase(tail.begin(), tail.end() - static_cast<std::ptrdiff_t>(fromTail));
+    tail.insert(tail.end(), lines.end() - static_cast<std::ptrdiff_t>(fromLines), lines.end());
+    return tail;
 }
 
 LiveMatch::LiveMatch(const SandboxOptions& options, const selection::ItemCatalogue& catalogue, bool journaled)
@@ -122,13 +132,10 @@ void LiveMatch::reload() {
 }
 
 void LiveMatch::trimConsole() {
-    std::vector<std::string> lines = match_.host().consoleLines();
+    consoleTail_ = ConsoleTail(std::move(consoleTail_), match_.host().consoleLines());
     match_.host().clearConsole();
     match_.host().clearRequests();
     match_.world().clearScriptCalls();
-    lines.insert(lines.begin(), consoleTail_.begin(), consoleTail_.end());
-    const std::size_t keep = std::min(lines.size(), ConsoleTailLines);
-    consoleTail_.assign(lines.end() - static_cast<std::ptrdiff_t>(keep), lines.end());
 }
 
 void LiveMatch::journal(const std::string& line) {
@@ -138,16 +145,17 @@ void LiveMatch::journal(const std::string& line) {
     }
 }
 
-bool LiveMatch::flushJournal() {
-    if (journalFile_ != nullptr && !journalLines_.empty()) {
+std::optional<std::string> LiveMatch::flushJournal() {
+    if (journalFile_ != nullptr && !journalLines_.empty() && !journalError_) {
+        errno = 0;
         if (std::fwrite(journalLines_.data(), 1, journalLines_.size(), journalFile_) !=
                 journalLines_.size() ||
             std::fflush(journalFile_) != 0) {
-            journalFailed_ = true;
+            journalError_ = errno != 0 ? std::strerror(errno) : "the write failed";
         }
         journalLines_.clear();
     }
-    return !journalFailed_;
+    return journalError_;
 }
 
 }  // namespace sandbox

@@ -25,6 +25,9 @@ MatchOptions MatchOptionsFor(const SandboxOptions& options);
 // page would; false (the host's console lines on standard error) when the host cannot load it.
 bool LoadWithChoices(Match& match, const SandboxOptions& options);
 
+// The last lines of the host's console once `lines` follow `tail`, as the window shows them.
+std::vector<std::string> ConsoleTail(std::vector<std::string> tail, const std::vector<std::string>& lines);
+
 class LiveMatch {
 public:
     // With `journaled`, journal lines are kept until a file is attached to take them.
@@ -54,8 +57,8 @@ public:
     void journal(const std::string& line);
     // Where the journal goes from the next flush on, the lines kept so far first.
     void attachJournal(std::FILE* file) { journalFile_ = file; }
-    // False once a journal write failed.
-    bool flushJournal();
+    // The system's reason once a journal write failed; none while every write succeeds.
+    std::optional<std::string> flushJournal();
 
 private:
     static std::size_t Index(selection::TeamSide side) { return side == selection::TeamSide::Blue ? 0 : 1; }
@@ -68,7 +71,7 @@ private:
     bool journaled_;
     std::FILE* journalFile_ = nullptr;
     std::string journalLines_;
-    bool journalFailed_ = false;
+    std::optional<std::string> journalError_;
     Match match_;
     std::array<TeamReceived, 2> received_{};
     std::array<std::array<std::optional<std::string>, selection::ItemCount>, 2> values_{};

@@ -136,7 +136,9 @@ std::string ModuleInCallersFolder(const std::string& path) {
 // the system's reason on standard error) when one cannot be written.
 bool OutputFilesWritable(const SandboxOptions& options) {
     const std::pair<const char*, const std::optional<std::string>*> files[] = {
-        {"--settings-png", &options.settingsPng}, {"--journal", &options.journal}};
+        {"--settings-png", &options.settingsPng},
+        {"--window-png", &options.windowPng},
+        {"--journal", &options.journal}};
     for (const auto& [option, path] : files) {
         // "-": standard output.
         if (*path && **path != "-") {
@@ -148,6 +150,11 @@ bool OutputFilesWritable(const SandboxOptions& options) {
         }
     }
     return true;
+}
+
+std::string_view Bytes(const std::optional<std::vector<std::uint8_t>>& png) {
+    return png ? std::string_view(reinterpret_cast<const char*>(png->data()), png->size())
+               : std::string_view();
 }
 
 int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue,
@@ -171,6 +178,12 @@ int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue
             match.itemEnabled(selection::TeamSide::Orange, item);
     }
     match.host().clearConsole();
+    // The window's picture shows the console's last lines; the counted match keeps none otherwise.
+    const auto keepConsoleTail = [&] {
+        if (options.windowPng) {
+            report.consoleTail = ConsoleTail(std::move(report.consoleTail), match.host().consoleLines());
+        }
+    };
     Progress progress(options.grantsPerTeam, StandardErrorIsTerminal(), progressDelay);
     for (std::uint64_t grant = 0; grant < options.grantsPerTeam; ++grant) {
         CountGrant(report.blue, match.grant(0), catalogue);
@@ -178,6 +191,7 @@ int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue
         // Count the lines as they come instead of keeping millions of them.
         if (grant % 1024 == 1023) {
             report.grantConsoleLines += match.host().consoleLineCount();
+            keepConsoleTail();
             match.host().clearConsole();
             match.host().clearRequests();
             match.world().clearScriptCalls();
@@ -185,39 +199,47 @@ int Run(const SandboxOptions& options, const selection::ItemCatalogue& catalogue
         }
     }
     report.grantConsoleLines += match.host().consoleLineCount();
+    keepConsoleTail();
+    report.gameDraws = match.world().ownDraws();
     progress.finish();
 
-    // The picture is written beside its place and moved there once the report is out: a failed run
-    // leaves a file already there as it was.
+    // The pictures are written beside their places and moved there once the report is out: a failed
+    // run leaves a file already there as it was.
     ReplacingFile picture;
+    ReplacingFile windowPicture;
     const bool pictureOnStandardOutput = options.settingsPng == "-";
+    std::optional<std::string> failed;
+    std::string failedPath;
     if (options.settingsPng) {
         const auto png = SettingsPagePng(match.host(), HostPaneWidth, SettingsPictureHeight);
-        const std::string_view bytes =
-            png ? std::string_view(reinterpret_cast<const char*>(png->data()), png->size())
-                : std::string_view();
-        const auto reason = !png ? std::optional<std::string>("the settings page could not be rendered")
-                            : pictureOnStandardOutput ? WriteStandardOutput(bytes)
-                                                      : picture.write(*options.settingsPng, bytes);
-        if (reason) {
-            progress.clear();
-            std::fprintf(
-                stderr, "brawlmix-sandbox: cannot write %s: %s\n",
-                pictureOnStandardOutput ? "the picture to standard output" : options.settingsPng->c_str(),
-                reason->c_str());
-            return 1;
-        }
+        failedPath = pictureOnStandardOutput ? "the picture to standard output" : *options.settingsPng;
+        failed = !png ? std::optional<std::string>("the settings page could not be rendered")
+                 : pictureOnStandardOutput ? WriteStandardOutput(Bytes(png))
+                                           : picture.write(*options.settingsPng, Bytes(png));
+    }
+    if (options.windowPng && !failed) {
+        const auto png = WindowPng(match, report, options, catalogue);
+        failedPath = *options.windowPng;
+        failed = !png ? std::optional<std::string>("the window could not be drawn")
+                      : windowPicture.write(*options.windowPng, Bytes(png));
     }
     progress.clear();
+    if (failed) {
+        std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", failedPath.c_str(), failed->c_str());
+        return 1;
+    }
     const std::string text =
         options.json ? ReportJson(report, options, catalogue) : ReportTables(report, options, catalogue);
     if (const int status = pictureOnStandardOutput ? PrintToStandardError(text) : Print(text); status != 0) {
         return status;
     }
-    if (const auto reason = picture.commit()) {
-        std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", options.settingsPng->c_str(),
-                     reason->c_str());
-        return 1;
+    for (auto& [file, path] :
+         {std::pair{&picture, &options.settingsPng}, std::pair{&windowPicture, &options.windowPng}}) {
+        if (const auto reason = file->commit()) {
+            std::fprintf(stderr, "brawlmix-sandbox: cannot write %s: %s\n", (*path)->c_str(),
+                         reason->c_str());
+            return 1;
+        }
     }
     return 0;
 }
@@ -244,6 +266,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     SandboxOptions options = std::get<SandboxOptions>(parsed);
+    // As compressors do: a picture's bytes are no text for a person to read.
+    if (options.settingsPng == "-" && StandardOutputIsTerminal()) {
+        std::fputs(
+            "brawlmix-sandbox: --settings-png -: standard output is a terminal, which would show the "
+            "PNG's bytes; redirect it to a file or a pipe, or give a file name\n",
+            stderr);
+        return 2;
+    }
     if (!OutputFilesWritable(options)) {
         return 2;
     }

@@ -1,3 +1,12 @@
+// The sandbox program's command line: one table of options read by the parser and by --help.
+//
+// Index of this file:
+// [SECTION] The game builds --game names
+// [SECTION] The options' values: items by either name, lists of them, numbers
+// [SECTION] The options' table
+// [SECTION] --help
+// [SECTION] The parser
+
 #include "sandbox/app/options.hpp"
 
 #include <algorithm>
@@ -11,6 +20,10 @@
 namespace sandbox {
 
 namespace {
+
+//-------------------------------------------------------------------------------------------------
+// [SECTION] The game builds --game names
+//-------------------------------------------------------------------------------------------------
 
 struct NamedGameBuild {
     const char* name;
@@ -34,6 +47,10 @@ constexpr std::array<NamedGameBuild, 11> GameBuilds = {{
     {"wrong-first-object", GameBuild::WrongFirstObject, "tables found, but not the expected first object"},
     {"wrong-first-name", GameBuild::WrongFirstName, "tables found, but not the expected first name"},
 }};
+
+//-------------------------------------------------------------------------------------------------
+// [SECTION] The options' values: items by either name, lists of them, numbers
+//-------------------------------------------------------------------------------------------------
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -97,6 +114,10 @@ OptionError ParseItemList(std::vector<selection::ItemIndex>& items, const std::s
         if (name.empty()) {
             return option + ": an empty item name in \"" + text + "\"";
         }
+        if (const std::string word = Lower(name); word == "all" || word == "none") {
+            return option + ": " + word + " stands alone, not in a list with items: \"" + text +
+                   "\"; give all, none or a list of items";
+        }
         const auto item = ItemByName(catalogue, name);
         if (!item) {
             return option + ": unknown item \"" + name +
@@ -119,6 +140,10 @@ OptionError ParseNumber(Number& number, const std::string& option, const std::st
     return std::nullopt;
 }
 
+//-------------------------------------------------------------------------------------------------
+// [SECTION] The options' table
+//-------------------------------------------------------------------------------------------------
+
 // One row per option: the parser, --help and the check for repeats all read this table.
 struct OptionSpec {
     const char* name;
@@ -134,8 +159,12 @@ constexpr const char* NoPictures = "pictures are not available in this build, wh
 constexpr const char* NoWindow =
     "the window is not available in this build (it needs SDL2); the Linux build has it";
 
-const std::array<OptionSpec, 12> Options = {{
-    {"--blue", "LIST", "items enabled for blue: item names separated by commas, all or none (default all)",
+const std::array<OptionSpec, 13> Options = {{
+    {"--blue", "LIST",
+     "items enabled for blue: item names separated by commas, or all, or\n"
+     "none (default all, unlike a fresh install of the plugin, where every\n"
+     "switch is off; scripts/sandbox without options plays blue with\n"
+     "Freezer and Tornado)",
      [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue& catalogue) {
          return ParseItemList(options.blue, "--blue", value, catalogue);
      }},
@@ -202,6 +231,17 @@ const std::array<OptionSpec, 12> Options = {{
          return std::nullopt;
      },
      NoWindow},
+    {"--window-png", "FILE",
+     "instead of opening the window, save it as a PNG after the match, at\n"
+     "its starting size, the pointer away; drawn without a display",
+     [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) -> OptionError {
+         if (value == "-") {
+             return "--window-png takes a file; only --settings-png writes to standard output";
+         }
+         options.windowPng = value;
+         return std::nullopt;
+     },
+     NoWindow},
     {"--journal", "FILE",
      "with --window: write what the host sees to FILE (- for standard\n"
      "output), one line each: load STATUS, reload STATUS, variable NAME\n"
@@ -246,6 +286,10 @@ const char* GameBuildName(GameBuild build) {
     return "supported";
 }
 
+//-------------------------------------------------------------------------------------------------
+// [SECTION] --help
+//-------------------------------------------------------------------------------------------------
+
 std::string Usage(const selection::ItemCatalogue& catalogue, const ProgramFacts& facts) {
     // Help texts with several lines go on under their first.
     const auto row = [](std::string left, const std::string& right) {
@@ -285,6 +329,10 @@ std::string Usage(const selection::ItemCatalogue& catalogue, const ProgramFacts&
     return text;
 }
 
+//-------------------------------------------------------------------------------------------------
+// [SECTION] The parser
+//-------------------------------------------------------------------------------------------------
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                                    const selection::ItemCatalogue& catalogue, const ProgramFacts& facts) {
     SandboxOptions options;
@@ -298,6 +346,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             return ShowHelp{};
+        }
+        if (argument.rfind("--help=", 0) == 0) {
+            return UsageError{"--help takes no value"};
         }
         const std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
@@ -330,11 +381,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         }
     }
     // The window plays until it is closed and shows its own picture.
-    if (options.window &&
-        (given.count("--grants") || options.json || options.reload || options.settingsPng)) {
+    if (options.window && (given.count("--grants") || options.json || options.reload || options.settingsPng ||
+                           options.windowPng)) {
         return UsageError{
-            "--window plays until it is closed: --grants, --json, --reload and --settings-png do not go with "
-            "it"};
+            "--window plays until it is closed: --grants, --json, --reload, --settings-png and --window-png "
+            "do "
+            "not go with it"};
     }
     if (options.journal && !options.window) {
         return UsageError{"--journal goes with --window"};

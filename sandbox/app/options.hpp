@@ -26,6 +26,8 @@ struct SandboxOptions {
     // reported.
     std::optional<std::uint32_t> seed;
     std::optional<std::string> settingsPng;
+    // The window's picture after the match, drawn without opening it.
+    std::optional<std::string> windowPng;
     // The live window instead of a counted match, and where it writes what the host sees ("-":
     // standard output).
     bool window = false;

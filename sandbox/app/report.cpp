@@ -84,14 +84,22 @@ std::string ReportTables(const MatchReport& report, const SandboxOptions& option
     text += TeamTable("Orange team (team 1)", report.orange, catalogue);
     text += Format("\nConsole lines written by the grants: %llu\n",
                    static_cast<unsigned long long>(report.grantConsoleLines));
-    const unsigned seed = options.seed.value_or(0);
-    text += Format("Game's own draw: seed %u (--seed %u repeats it)\n", seed, seed);
-    text += "Plugin's own draw: seeded by the system, cannot be repeated\n";
+    // Each draw's line only where that draw chose a grant.
+    if (report.gameDraws > 0) {
+        const unsigned seed = options.seed.value_or(0);
+        text += Format("Game's own draw: seed %u (--seed %u repeats it)\n", seed, seed);
+    }
+    if (report.gameDraws < report.blue.grants() + report.orange.grants()) {
+        text += "Plugin's own draw: seeded by the system, cannot be repeated\n";
+    }
     if (options.settingsPng) {
         text +=
             "Settings page: " +
             (*options.settingsPng == "-" ? std::string("a PNG on standard output") : *options.settingsPng) +
             "\n";
+    }
+    if (options.windowPng) {
+        text += "Window: " + *options.windowPng + "\n";
     }
     return text;
 }

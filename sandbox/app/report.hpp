@@ -29,6 +29,10 @@ struct MatchReport {
     std::string load;  // "Verified", "Mismatch" or "NotFound"
     std::vector<std::string> loadConsole;
     std::uint64_t grantConsoleLines = 0;
+    // Grants the game's own draw chose (its pool left several items a chance); the plugin chose the rest.
+    std::uint64_t gameDraws = 0;
+    // The host console's last lines, for the window's picture.
+    std::vector<std::string> consoleTail;
     TeamReceived blue;
     TeamReceived orange;
 };

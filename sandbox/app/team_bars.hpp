@@ -23,14 +23,22 @@ struct WindowBox {
     float bottom = 0;
 };
 
-// Where each team's heading was drawn.
-struct TeamHeadings {
-    WindowBox blue;
-    WindowBox orange;
+// Where a team's heading and its bars (the items in catalogue order, then nothing) were drawn.
+struct TeamColumnDrawn {
+    WindowBox heading;
+    std::array<WindowBox, selection::ItemCount + 1> bars;
 };
 
-// Blue on the left, orange on the right; each heading wraps within its column, whatever its count.
-TeamHeadings DrawTeamBars(const TeamBarsShown& blue, const TeamBarsShown& orange,
-                          const selection::ItemCatalogue& catalogue);
+struct TeamBarsDrawn {
+    TeamColumnDrawn blue;
+    TeamColumnDrawn orange;
+};
+
+// The width the two columns need for every heading and every bar's figure at these counts: a window
+// whose content is narrower cuts them.
+float TeamBarsWidth(const TeamBarsShown& blue, const TeamBarsShown& orange);
+// Blue on the left, orange on the right, across the current window's content width.
+TeamBarsDrawn DrawTeamBars(const TeamBarsShown& blue, const TeamBarsShown& orange,
+                           const selection::ItemCatalogue& catalogue);
 
 }  // namespace sandbox

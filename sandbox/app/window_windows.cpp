@@ -14,4 +14,9 @@ int RunWindow(const SandboxOptions&, const selection::ItemCatalogue&) {
     return 2;
 }
 
+std::optional<std::vector<std::uint8_t>> WindowPng(Match&, const MatchReport&, const SandboxOptions&,
+                                                   const selection::ItemCatalogue&) {
+    return std::nullopt;
+}
+
 }  // namespace sandbox

@@ -318,6 +318,9 @@ std::optional<std::string> World::grantItem(std::uintptr_t car) {
     if (std::all_of(weights.begin(), weights.end(), [](double weight) { return weight == 0.0; })) {
         return std::nullopt;
     }
+    if (std::count_if(weights.begin(), weights.end(), [](double weight) { return weight != 0.0; }) > 1) {
+        ++ownDraws_;
+    }
     std::discrete_distribution<std::size_t> draw(weights.begin(), weights.end());
     return pickupName(rebuiltPool_[draw(random_)].pickup);
 }

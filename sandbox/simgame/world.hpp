@@ -108,6 +108,8 @@ public:
     // Fires the grant event, then gives the car one item drawn with probability proportional to the
     // weights of the last rebuilt pool. Returns its pickup name; none when every weight is 0.
     std::optional<std::string> grantItem(std::uintptr_t car);
+    // Grants whose pool left more than one item a chance: the game's own draw chose among them.
+    std::uint64_t ownDraws() const { return ownDraws_; }
     // RefillPool calls on the item-pool-cycle object since construction.
     int refillCount() const { return refills_; }
     struct RecordedScriptCall {
@@ -155,6 +157,7 @@ private:
     GrantEvent grantEvent_;
     std::mt19937 random_;
     int refills_ = 0;
+    std::uint64_t ownDraws_ = 0;
     std::vector<RecordedScriptCall> calls_;
 };
 
