@@ -233,8 +233,29 @@ TEST(SandboxProgram, PrintsItsTablesByDefault) {
     EXPECT_THAT(out, StartsWith("Sandbox match: local, game build \"supported\"\nLoad: Verified\n"));
     EXPECT_THAT(out, HasSubstr("  x   Plunger              10  100.0 %\n"));
     EXPECT_THAT(out, HasSubstr("      nothing               0    0.0 %\n"));
-    EXPECT_THAT(out, HasSubstr("Game's own draw: seed 42 (--seed 42 repeats it)\n"
-                               "Plugin's own draw: seeded by the system, cannot be repeated\n"));
+}
+
+// The line of each draw only where that draw chose a grant: the seed repeats only the game's.
+TEST(SandboxProgram, NamesTheDrawsThatChoseTheGrants) {
+    constexpr const char* Game = "Game's own draw: seed 7 (--seed 7 repeats it)\n";
+    constexpr const char* Plugin = "Plugin's own draw: seeded by the system, cannot be repeated\n";
+    struct Case {
+        const char* arguments;
+        bool game;
+        bool plugin;
+    };
+    for (const Case& c : {Case{"--blue Tornado,BallLasso --orange none", false, true},
+                          Case{"--game other-build", false, true}, Case{"--online", true, false},
+                          Case{"--game wrong-first-name", true, false},
+                          // Tables verified, but a pool the plugin does not recognise: the game draws.
+                          Case{"--game patched-layout", true, false}}) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = RunSandbox(std::string(c.arguments) + " --grants 20 --seed 7");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string out = Text(run.out);
+        EXPECT_EQ(out.find(Game) != std::string::npos, c.game) << out;
+        EXPECT_EQ(out.find(Plugin) != std::string::npos, c.plugin) << out;
+    }
 }
 
 TEST(SandboxProgram, HelpNamesWhatARunCannotShow) {
@@ -246,12 +267,17 @@ TEST(SandboxProgram, HelpNamesWhatARunCannotShow) {
           "(- for standard output; the\n                          report then goes to standard error)",
           "load STATUS, reload STATUS, variable NAME\n                          VALUE, grant blue|orange "
           "ITEM|nothing",
-          "141 when standard output is a pipe its reader closed"}) {
+          "141 when standard output is a pipe its reader closed",
+          // The sandbox's starting choices are not a fresh install's.
+          "(default all, unlike a fresh install of the plugin, where every\n                          switch "
+          "is off; "
+          "scripts/sandbox without options plays blue with\n                          Freezer and "
+          "Tornado)"}) {
         EXPECT_THAT(run.out, HasSubstr(text));
     }
     // Each option a build without a renderer refuses says so.
     const bool refusesThem = !sandbox::BuildRendersFrames();
-    for (const char* refused : {"--settings-png FILE", "--window"}) {
+    for (const char* refused : {"--settings-png FILE", "--window", "--window-png FILE"}) {
         const std::size_t option = run.out.find("  " + std::string(refused) + " ");
         ASSERT_NE(option, std::string::npos) << refused;
         const std::size_t next = run.out.find("\n  --", option + 1);
@@ -360,6 +386,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TrailingComma", "--orange Tornado,", "--orange: an empty item name in \"Tornado,\""},
         BadInput{"EmptyItem", "--blue BallFreeze,,Tornado", "an empty item name in \"BallFreeze,,Tornado\""},
         BadInput{"EmptyList", "--blue \"\"", "--blue: the list is empty"},
+        BadInput{
+            "AllInAList", "--blue all,Freezer",
+            "--blue: all stands alone, not in a list with items: \"all,Freezer\"; give all, none or a list "
+            "of items"},
+        BadInput{"NoneInAList", "--orange \"Tornado, None\"", "--orange: none stands alone"},
+        BadInput{"HelpWithAValue", "--help=x", "brawlmix-sandbox: --help takes no value\n"},
         BadInput{"TooManyGrants", "--grants 10000001", "--grants takes a whole number from 0 to 10000000"},
         BadInput{"NegativeGrants", "--grants -1", "--grants takes a whole number"},
         BadInput{"GrantsNotANumber", "--grants many", "--grants takes a whole number"},
@@ -387,6 +419,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"WindowWithGrants", "--window --grants 5", "--window plays until it is closed", NoWindow},
         BadInput{"WindowWithJson", "--json --window", "--window plays until it is closed", NoWindow},
         BadInput{"JournalWithoutWindow", "--journal out.txt", "--journal goes with --window"},
+        BadInput{"WindowWithItsPicture", "--window --window-png w.png", "--window plays until it is closed",
+                 NoWindow},
+        BadInput{"WindowPictureToStandardOutput", "--window-png -",
+                 "--window-png takes a file; only --settings-png writes to standard output",
+                 "--window-png: the window is not available in this build"},
         BadInput{"JournalInAMissingFolder", "--window --journal no-such-folder/journal.txt",
                  "--journal \"no-such-folder/journal.txt\": No such file or directory", NoWindow}),
     [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });

@@ -91,4 +91,15 @@ TEST(SandboxOnATerminal, ARunShorterThanTheWaitShowsNoBar) {
     EXPECT_EQ(run.screen.find("Sandbox match: "), 0u) << run.screen;
 }
 
+// As compressors do: a picture's bytes are refused for a terminal, before the match, and still go to
+// a file or a pipe (SavesTheSettingsPageAsAPicture, WritesThePictureToStandardOutputForADash).
+TEST(SandboxOnATerminal, RefusesToWriteThePictureToIt) {
+    const TerminalRun run =
+        RunOnTerminal({BRAWLMIX_SANDBOX_PATH, "--grants", "10000000", "--settings-png", "-"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.screen,
+              "brawlmix-sandbox: --settings-png -: standard output is a terminal, which would show the PNG's "
+              "bytes; redirect it to a file or a pipe, or give a file name\r\n");
+}
+
 }  // namespace

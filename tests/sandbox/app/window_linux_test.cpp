@@ -199,9 +199,9 @@ protected:
         // The server writes its display number once it accepts clients.
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                     "1440x900x24", "-nolisten", "tcp", "-noreset"});
+        server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd",
+                                                                   std::to_string(ready[1]), "-screen", "0",
+                                                                   screen(), "-nolisten", "tcp", "-noreset"});
         close(ready[1]);
         ASSERT_TRUE(server_->started()) << "Xvfb not found: scripts/install-deps installs it";
         std::string number;
@@ -218,6 +218,9 @@ protected:
         display_.assign(":").append(number, 0, number.find('\n'));
     }
 
+    // The server's screen, WIDTHxHEIGHTxDEPTH.
+    virtual std::string screen() const { return "1440x900x24"; }
+
     void TearDown() override {
         if (sandbox_) {
             sandbox_->stop();
@@ -225,9 +228,9 @@ protected:
         server_->stop();
     }
 
-    // Starts the program on the server, its journal on standard output.
-    void start(const std::string& items) {
-        std::vector<std::string> arguments{BRAWLMIX_SANDBOX_PATH, "--window", "--journal", "-"};
+    // Starts the program on the server, its journal on standard output (or `journal`).
+    void start(const std::string& items, const std::string& journal = "-") {
+        std::vector<std::string> arguments{BRAWLMIX_SANDBOX_PATH, "--window", "--journal", journal};
         for (const auto& word : Words(items)) {
             arguments.push_back(word);
         }
@@ -286,6 +289,15 @@ protected:
         }
         return window_;
     }
+    // Runs xdotool on the server; true when it succeeds.
+    bool xdotool(const std::string& arguments) {
+        return std::system(("DISPLAY=" + display_ + " xdotool " + arguments).c_str()) == 0;
+    }
+    // The next journal line that starts with `prefix` and a space.
+    std::optional<std::string> nextStartingWith(const std::string& prefix) {
+        return waitFor([&](const std::string& seen) { return seen.rfind(prefix + " ", 0) == 0; });
+    }
+
     // A left click at (x, y) of the window, the pointer moved there first, as a mouse would.
     void click(std::pair<int, int> at) {
         ASSERT_FALSE(window().empty()) << "no window named \"Brawl Mix sandbox\" appeared";
@@ -383,40 +395,95 @@ TEST_F(SandboxWindow, TheReloadButtonReloadsTheModuleAndTheChoicesSurvive) {
     closeWindow();
 }
 
-TEST_F(SandboxWindow, AtItsSmallestTheSwitchesStayInTheHostsPaneAndTheHeadingsApart) {
-    start("--blue all --orange Tornado");
-    ASSERT_TRUE(waitFor([](const std::string& line) { return line.rfind("window ", 0) == 0; }));
-    ASSERT_FALSE(window().empty()) << "no window named \"Brawl Mix sandbox\" appeared";
-    ASSERT_EQ(
-        std::system(("DISPLAY=" + display_ + " xdotool windowsize --sync " + window() + " 1000 600").c_str()),
-        0);
-    ASSERT_TRUE(waitForLine("window 1000 600"));
-    const auto box = [](const std::string& line) {
-        const auto words = Words(line);
-        std::vector<int> numbers;
-        for (std::size_t i = words.size() - 4; i < words.size(); ++i) {
-            numbers.push_back(std::stoi(words[i]));
-        }
-        return numbers;
-    };
-    // Both headings once more after the change: the match pane is drawn at its new width.
-    const auto blue = waitFor([](const std::string& line) { return line.rfind("heading blue ", 0) == 0; });
-    const auto orange =
-        waitFor([](const std::string& line) { return line.rfind("heading orange ", 0) == 0; });
-    ASSERT_TRUE(blue && orange);
-    const auto left = box(*blue);
-    const auto right = box(*orange);
-    EXPECT_GE(left[0], 680);
-    EXPECT_LT(left[2], right[0]);
-    EXPECT_LE(right[2], 1000);
-    // Where the host drew the switches, all in its pane.
-    for (const auto& line : journal_) {
+// The four numbers a journal line ends with: left, top, right, bottom.
+std::vector<int> BoxOf(const std::string& line) {
+    const auto words = Words(line);
+    std::vector<int> numbers;
+    for (std::size_t i = words.size() - 4; i < words.size(); ++i) {
+        numbers.push_back(std::stoi(words[i]));
+    }
+    return numbers;
+}
+
+// Where the host drew the switches, all in its pane, whatever the window's size.
+void ExpectSwitchesInTheHostsPane(const std::vector<std::string>& journal, int height) {
+    int switches = 0;
+    for (const auto& line : journal) {
         if (line.rfind("switch ", 0) == 0) {
-            const auto at = box(line);
+            ++switches;
+            const auto at = BoxOf(line);
             EXPECT_LE(at[2], 680) << line;
-            EXPECT_LE(at[3], 600) << line;
+            EXPECT_LE(at[3], height) << line;
         }
     }
+    EXPECT_GE(switches, 22);
+}
+
+// A build found by its shape writes a console line of some 200 characters: wrapped, not cut, so the
+// narrower the pane, the more lines it takes and the lower the bars start.
+TEST_F(SandboxWindow, AtItsSmallestTheSwitchesStayInTheHostsPaneAndLongLinesWrap) {
+    start("--game patched --blue all --orange Tornado");
+    ASSERT_TRUE(waitForLine("window 1320 660"));
+    const auto wide = nextStartingWith("heading blue");
+    ASSERT_TRUE(wide);
+    ASSERT_FALSE(window().empty()) << "no window named \"Brawl Mix sandbox\" appeared";
+    ASSERT_TRUE(xdotool("windowsize --sync " + window() + " 1000 600"));
+    ASSERT_TRUE(waitForLine("window 1000 600"));
+    // Both headings once more after the change: the match pane is drawn at its new width.
+    const auto blue = nextStartingWith("heading blue");
+    const auto orange = nextStartingWith("heading orange");
+    ASSERT_TRUE(blue && orange);
+    const auto left = BoxOf(*blue);
+    const auto right = BoxOf(*orange);
+    EXPECT_GE(left[0], 680);
+    EXPECT_LT(left[2], right[0]);
+    EXPECT_GT(left[1], BoxOf(*wide)[1] + 10) << "the load's long line did not wrap into more lines";
+    ExpectSwitchesInTheHostsPane(journal_, 600);
+    closeWindow();
+}
+
+TEST_F(SandboxWindow, EndsAsAtACloseWhenAnotherProgramDestroysIt) {
+    start("--blue Tornado");
+    ASSERT_TRUE(waitForLine("load Verified"));
+    ASSERT_TRUE(nextStartingWith("heading blue"));
+    ASSERT_FALSE(window().empty()) << "no window named \"Brawl Mix sandbox\" appeared";
+    ASSERT_TRUE(xdotool("windowclose " + window()));
+    EXPECT_EQ(sandbox_->wait(Clock::now() + Patience), 0);
+    EXPECT_EQ(sandbox_->errors(), "");
+}
+
+TEST_F(SandboxWindow, AFailedJournalWriteEndsItWithTheSystemsReason) {
+    const char* full = "/dev/full";
+    if (access(full, W_OK) != 0) {
+        GTEST_SKIP() << "this system has no device that is always full";
+    }
+    start("--blue Tornado", full);
+    EXPECT_EQ(sandbox_->wait(Clock::now() + Patience), 1);
+    EXPECT_EQ(sandbox_->errors(), "brawlmix-sandbox: cannot write /dev/full: No space left on device\n");
+}
+
+// A screen smaller than the window's smallest size: the window takes the screen, the host's pane
+// keeps its width, and the match pane scrolls to what it cannot show.
+class SandboxWindowOnASmallScreen : public SandboxWindow {
+protected:
+    std::string screen() const override { return "800x600x24"; }
+};
+
+TEST_F(SandboxWindowOnASmallScreen, OpensAtTheScreensSizeWithTheMatchPaneScrolling) {
+    start("--blue all --orange Tornado");
+    ASSERT_TRUE(waitForLine("window 800 600"));
+    const auto shown = nextStartingWith("heading blue");
+    ASSERT_TRUE(shown);
+    EXPECT_GE(BoxOf(*shown)[0], 680);
+    ExpectSwitchesInTheHostsPane(journal_, 600);
+    // The wheel turned with Shift held over the match pane scrolls it sideways: the headings move left.
+    ASSERT_FALSE(window().empty()) << "no window named \"Brawl Mix sandbox\" appeared";
+    ASSERT_TRUE(xdotool("mousemove --sync --window " + window() + " 740 300"));
+    ASSERT_TRUE(xdotool("keydown shift click --repeat 5 --delay 50 5 keyup shift"));
+    const auto scrolled = waitFor([&](const std::string& line) {
+        return line.rfind("heading blue ", 0) == 0 && BoxOf(line)[0] < BoxOf(*shown)[0];
+    });
+    EXPECT_TRUE(scrolled) << "the match pane did not scroll";
     closeWindow();
 }
 
@@ -456,12 +523,27 @@ TEST(SandboxWindowWithoutADisplay, SaysWhichAndExitsWithStatusTwo) {
         {{"WAYLAND_DISPLAY=brawlmix-no-such-display"},
          {"DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
          "(WAYLAND_DISPLAY \"brawlmix-no-such-display\" is a name in XDG_RUNTIME_DIR, which is not set)"},
+        // Empty is unset: no display named "", and no Wayland library looking for a session.
+        {{"DISPLAY=", "WAYLAND_DISPLAY="},
+         {"SDL_VIDEODRIVER"},
+         "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {{"DISPLAY=:4095", "WAYLAND_DISPLAY="},
+         {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+         "(DISPLAY \":4095\" did not answer"},
+        {{"WAYLAND_DISPLAY=brawlmix-no-such-display", "XDG_RUNTIME_DIR="},
+         {"DISPLAY", "SDL_VIDEODRIVER"},
+         "(WAYLAND_DISPLAY \"brawlmix-no-such-display\" is a name in XDG_RUNTIME_DIR, which is not set)"},
+        {{"WAYLAND_DISPLAY=brawlmix-no-such-display", "XDG_RUNTIME_DIR=run"},
+         {"DISPLAY", "SDL_VIDEODRIVER"},
+         "(WAYLAND_DISPLAY \"brawlmix-no-such-display\" is a name in XDG_RUNTIME_DIR, which is not a full "
+         "path: "
+         "\"run\")"},
         {{"WAYLAND_DISPLAY=brawlmix-no-such-display", "XDG_RUNTIME_DIR=" + runtime},
          {"DISPLAY", "SDL_VIDEODRIVER"},
          "(WAYLAND_DISPLAY \"brawlmix-no-such-display\" did not answer"},
     };
     for (const auto& [set, unset, why] : environments) {
-        SCOPED_TRACE(set.empty() ? "nothing set" : set.front());
+        SCOPED_TRACE(set.empty() ? "nothing set" : set.front() + " " + set.back());
         Child sandbox({BRAWLMIX_SANDBOX_PATH, "--window"}, set, unset);
         ASSERT_TRUE(sandbox.started());
         EXPECT_EQ(sandbox.wait(Clock::now() + Patience), 2);
