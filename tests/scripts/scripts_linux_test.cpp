@@ -92,7 +92,7 @@ protected:
             fs::temp_directory_path() / ("brawlmix-scripts-test-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(root_);
         for (const char* script :
-             {"scripts/test", "scripts/fuzz", "scripts/sandbox", "scripts/settings.sh"}) {
+             {"scripts/test", "scripts/fuzz", "scripts/sandbox", "scripts/pictures", "scripts/settings.sh"}) {
             fs::create_directories((root_ / script).parent_path());
             fs::copy_file(fs::path(BRAWLMIX_SOURCE_DIR) / script, root_ / script);
         }
@@ -101,12 +101,18 @@ protected:
             ">>\"$CALLS\"\n";
         WriteFile(root_ / "scripts/install-deps", "#!/bin/sh\n" + record, true);
         WriteFile(root_ / "cmake/wine-run", "#!/bin/sh\n" + record, true);
-        // cmake also notes where it was told Microsoft's STL is (a line "stl ARGUMENTS FOLDER").
-        WriteFile(root_ / "tools/cmake",
-                  "#!/bin/sh\n" + record +
-                      "[ -z \"${BRAWLMIX_MSVC_STL_DIR-}\" ] || echo \"stl $* $BRAWLMIX_MSVC_STL_DIR\" "
-                      ">>\"$CALLS\"\n",
-                  true);
+        // A build shows its progress, and fails with an error where build-fails exists; cmake also notes
+        // where it was told Microsoft's STL is (a line "stl ARGUMENTS FOLDER").
+        WriteFile(
+            root_ / "tools/cmake",
+            "#!/bin/sh\n" + record +
+                "[ -z \"${BRAWLMIX_MSVC_STL_DIR-}\" ] || echo \"stl $* $BRAWLMIX_MSVC_STL_DIR\" >>\"$CALLS\"\n"
+                "case \" $* \" in *\" --build \"*)\n"
+                "    echo '[1/1] Linking the stand-in'\n"
+                "    [ ! -e \"$TREE/build-fails\" ] || { echo 'stand-in.cpp:1: error: broken'; exit 1; } ;;\n"
+                "esac\n",
+            true);
+        WriteFile(root_ / "build/default/sandbox/brawlmix-sandbox", "#!/bin/sh\n" + record, true);
         WriteFile(root_ / "tools/nproc", "#!/bin/sh\necho 6\n", true);
         // Writes the suite's results (results-PRESET.xml), and fails the run where fails-PRESET exists.
         WriteFile(root_ / "tools/ctest",
@@ -248,6 +254,46 @@ TEST_F(Scripts, TestRunsAsManyJobsAtOnceAsItIsTold) {
     }
 }
 
+// scripts/sandbox says on standard error that it builds before the silence of a first build; the
+// build's progress shows on a terminal only, its whole output when it fails; the options go to the
+// program alone, which checks them.
+TEST_F(Scripts, SandboxSaysItBuildsAndShowsTheBuildWhereAPersonWatchesOrItFails) {
+    const std::string building =
+        "scripts/sandbox: building the module and the sandbox (a first build takes about a minute, later "
+        "ones seconds)";
+    struct Case {
+        const char* what;
+        std::string command;
+        bool fails;
+        bool showsTheBuild;
+    };
+    // script(1) runs the command on a terminal of its own.
+    for (const Case& c :
+         {Case{"quiet", "scripts/sandbox --blue Tornado --fast", false, false},
+          Case{"on a terminal", "script -qec 'scripts/sandbox --blue Tornado --fast' /dev/null", false, true},
+          Case{"failing", "scripts/sandbox --blue Tornado --fast", true, true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root_ / "calls");
+        if (c.fails) {
+            WriteFile(root_ / "build-fails", "");
+        }
+        const ScriptRun result = run(c.command);
+        EXPECT_EQ(result.status, c.fails ? 1 : 0) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(building));
+        EXPECT_EQ(result.output.find("[1/1] Linking the stand-in") != std::string::npos, c.showsTheBuild)
+            << result.output;
+        const auto program = CallsOf(result, "brawlmix-sandbox");
+        if (c.fails) {
+            EXPECT_THAT(result.output, HasSubstr("stand-in.cpp:1: error: broken"));
+            EXPECT_THAT(result.output, HasSubstr("scripts/sandbox: the build failed (its output is above)"));
+            EXPECT_TRUE(program.empty());
+        } else {
+            ASSERT_EQ(program.size(), 1u);
+            EXPECT_THAT(program[0], HasSubstr("brawlmix-sandbox --blue Tornado --fast "));
+        }
+    }
+}
+
 struct Refusal {
     const char* name;
     const char* command;
@@ -290,6 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SandboxJobs", "scripts/sandbox --grants 5", "BRAWLMIX_JOBS=-2",
                 "scripts/sandbox: BRAWLMIX_JOBS must be a whole number"},
         Refusal{"FuzzJobs", "scripts/fuzz", "BRAWLMIX_JOBS=2x", "scripts/fuzz: BRAWLMIX_JOBS must be"},
+        Refusal{"PicturesTwoFolders", "scripts/pictures docs more", "",
+                "scripts/pictures: unexpected argument \"more\"; usage: scripts/pictures [FOLDER]"},
+        Refusal{"PicturesUnknownOption", "scripts/pictures --fast", "",
+                "scripts/pictures: unknown option \"--fast\""},
+        Refusal{"PicturesJobs", "scripts/pictures", "BRAWLMIX_JOBS=none",
+                "scripts/pictures: BRAWLMIX_JOBS must be"},
         Refusal{"TestArgument", "scripts/test default", "",
                 "scripts/test: unexpected argument \"default\"; see --help"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
