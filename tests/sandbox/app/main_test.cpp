@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
             "--blue: all stands alone, not in a list with items: \"all,Freezer\"; give all, none or a list "
             "of items"},
         BadInput{"NoneInAList", "--orange \"Tornado, None\"", "--orange: none stands alone"},
-        BadInput{"HelpWithAValue", "--help=x", "brawlmix-sandbox: --help takes no value\n"},
+        BadInput{"HelpWithAValue", "--help=x", "brawlmix-sandbox: --help takes no value"},
         BadInput{"TooManyGrants", "--grants 10000001", "--grants takes a whole number from 0 to 10000000"},
         BadInput{"NegativeGrants", "--grants -1", "--grants takes a whole number"},
         BadInput{"GrantsNotANumber", "--grants many", "--grants takes a whole number"},
