@@ -530,58 +530,87 @@ private:
     std::vector<std::string> switches_;
 };
 
+// The host's pane of the live window: its settings frames with the mouse over it, rendered to its
+// pixels only when a frame looks other than the last.
+class HostPane {
+public:
+    HostPane(Host& host, SdlPointer<SDL_Texture>& pixels, int height)
+        : ui_(host, HostPaneWidth, height), pixels_(pixels), height_(height) {
+        mouse.height = height;
+    }
+
+    // False when the pixels for the new height cannot be made.
+    bool resize(SDL_Renderer* renderer, int height) {
+        SdlPointer<SDL_Texture> resized(HostTexture(renderer, height));
+        if (!resized) {
+            return false;
+        }
+        pixels_ = std::move(resized);
+        ui_.resize(HostPaneWidth, height);
+        mouse.height = height_ = height;
+        // Shown anew from the next frame's pixels.
+        shown_ = DrawnPage();
+        return true;
+    }
+    // The next frame: a click on the page writes its variable there.
+    const DrawnPage& frame() {
+        mouse.feed(ui_);
+        DrawnPage page = ui_.drawSettingsFrame();
+        // Rendering in software is most of a frame's work.
+        if (page != shown_) {
+            ShowHostFrame(ui_, pixels_.get(), height_);
+        }
+        shown_ = std::move(page);
+        return shown_;
+    }
+
+    HostMouse mouse;
+
+private:
+    UiHost ui_;
+    SdlPointer<SDL_Texture>& pixels_;
+    int height_;
+    DrawnPage shown_;
+};
+
+// The grants of one frame at the slider's pace.
+void GrantAtPace(LiveMatch& live, const PanelState& state, double seconds) {
+    if (state.pace == FullPace) {
+        live.grantFor(FullPaceBudget);
+    } else {
+        live.grantAtPace(seconds, Paces[static_cast<std::size_t>(state.pace)]);
+    }
+}
+
 // The frames until the window is closed or destroyed; the program's exit status.
 int FrameLoop(LiveMatch& live, const SandboxOptions& options, OpenWindow& open,
               const DestroyedWindowWatch& destroyed) {
     PanelContext panel(open.window.get(), open.renderer.get());
     WindowSize size = CurrentSize(open.window.get());
-    UiHost ui(live.match().host(), HostPaneWidth, size.height);
+    HostPane host(live.match().host(), open.hostPixels, size.height);
     live.journal(Format("window %d %d", size.width, size.height));
-    HostMouse mouse;
-    mouse.height = size.height;
     PanelState state;
     MovesJournal moves;
-    DrawnPage shownPage;
     auto lastFrame = Clock::now();
-    for (auto due = lastFrame; HandleEventsUntil(due, open.window.get(), mouse) && !destroyed.gone();) {
+    for (auto due = lastFrame; HandleEventsUntil(due, open.window.get(), host.mouse) && !destroyed.gone();) {
         const auto now = Clock::now();
         const double seconds = std::chrono::duration<double>(now - lastFrame).count();
         lastFrame = now;
         due = std::max(due + FrameTime, now);
 
         if (const WindowSize shown = CurrentSize(open.window.get()); shown != size) {
-            if (shown.height != size.height) {
-                SdlPointer<SDL_Texture> resized(HostTexture(open.renderer.get(), shown.height));
-                if (!resized) {
-                    std::fprintf(stderr, "brawlmix-sandbox: cannot resize the window (%s)\n", SDL_GetError());
-                    return 1;
-                }
-                open.hostPixels = std::move(resized);
-                ui.resize(HostPaneWidth, shown.height);
-                mouse.height = shown.height;
-                // Shown anew from the next frame's pixels.
-                shownPage = DrawnPage();
+            if (shown.height != size.height && !host.resize(open.renderer.get(), shown.height)) {
+                std::fprintf(stderr, "brawlmix-sandbox: cannot resize the window (%s)\n", SDL_GetError());
+                return 1;
             }
             size = shown;
             live.journal(Format("window %d %d", size.width, size.height));
         }
 
-        // The host's frame first: a click on the page writes its variable there.
-        mouse.feed(ui);
-        DrawnPage page = ui.drawSettingsFrame();
-        // Rendering in software is most of a frame's work; a frame that looks like the last is not
-        // rendered again.
-        if (page != shownPage) {
-            ShowHostFrame(ui, open.hostPixels.get(), size.height);
-        }
-        moves.note(live, SwitchBoxes(page, live.catalogue()));
-        shownPage = std::move(page);
+        // The host's frame first, so that the grants follow a click on the page at once.
+        moves.note(live, SwitchBoxes(host.frame(), live.catalogue()));
         live.noticeChoices();
-        if (state.pace == FullPace) {
-            live.grantFor(FullPaceBudget);
-        } else {
-            live.grantAtPace(seconds, Paces[static_cast<std::size_t>(state.pace)]);
-        }
+        GrantAtPace(live, state, seconds);
 
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
