@@ -201,9 +201,10 @@ const std::array<OptionSpec, 13> Options = {{
          return std::nullopt;
      }},
     {"--seed", "N",
-     "seed of the game's own draw (online, or tables not verified), 0 to\n"
-     "4294967295 (default: a random one, shown in the report); the plugin's\n"
-     "own draw is seeded by the system and cannot be repeated",
+     "seed of the game's own draw (online, tables not verified, or a pool\n"
+     "the plugin refused), 0 to 4294967295 (default: a random one, shown\n"
+     "in the report when the game drew); the plugin's own draw is seeded\n"
+     "by the system and cannot be repeated",
      [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) {
          std::uint32_t seed = 0;
          auto error = ParseNumber(seed, "--seed", value, std::numeric_limits<std::uint32_t>::max());
@@ -232,8 +233,8 @@ const std::array<OptionSpec, 13> Options = {{
      },
      NoWindow},
     {"--window-png", "FILE",
-     "instead of opening the window, save it as a PNG after the match, at\n"
-     "its starting size, the pointer away; drawn without a display",
+     "also save the window as it would show the match, as a PNG at its\n"
+     "starting size with the pointer away, drawn without a display",
      [](SandboxOptions& options, const std::string& value, const selection::ItemCatalogue&) -> OptionError {
          if (value == "-") {
              return "--window-png takes a file; only --settings-png writes to standard output";

@@ -263,7 +263,7 @@ TEST(SandboxProgram, HelpNamesWhatARunCannotShow) {
     ASSERT_EQ(run.status, 0) << run.err;
     run.out = Text(run.out);
     for (const char* text :
-         {"the plugin's\n                          own draw is seeded by the system and cannot be repeated",
+         {"the plugin's own draw is seeded\n                          by the system and cannot be repeated",
           "(- for standard output; the\n                          report then goes to standard error)",
           "load STATUS, reload STATUS, variable NAME\n                          VALUE, grant blue|orange "
           "ITEM|nothing",
