@@ -328,8 +328,9 @@ struct Candidate {
     GameArray header;
 };
 
-// The candidates of the readable ranges whose elements can all be read, the first over each `data`
-// only, in address order. Few are left after the readability test: they are told apart one by one.
+// The candidates of the readable ranges whose elements can all be read, those over one `data` side by
+// side, the largest count first. Few are left after the readability test: they are told apart one by
+// one.
 std::vector<Candidate> Candidates(std::span<const AddressRange> ranges, const ReadableMemory& readable) {
     std::vector<Candidate> candidates;
     std::vector<std::size_t> offsets;
@@ -340,27 +341,37 @@ std::vector<Candidate> Candidates(std::span<const AddressRange> ranges, const Re
         ShapedHeaders({reinterpret_cast<const std::byte*>(range.begin), range.end - range.begin}, offsets,
                       &headers, FastestScanPath());
         for (std::size_t k = 0; k < offsets.size(); ++k) {
-            const std::uintptr_t address = range.begin + offsets[k];
-            const GameArray& header = headers[k];
-            const bool seen = std::any_of(candidates.begin(), candidates.end(),
-                                          [&](const Candidate& c) { return c.header.data == header.data; });
-            if (Elements{header, readable}.readableWhole() && !seen) {
-                candidates.push_back({address, header});
+            if (Elements{headers[k], readable}.readableWhole()) {
+                candidates.push_back({range.begin + offsets[k], headers[k]});
             }
         }
     }
+    // A table only grows: of the headers over one `data`, the one with the largest count is the live
+    // one, and a stale copy with a smaller count (lower or higher in the image) must not hide it.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.header.data != b.header.data) {
+            return a.header.data < b.header.data;
+        }
+        return a.header.count != b.header.count ? a.header.count > b.header.count : a.address < b.address;
+    });
     return candidates;
 }
 
-// The one passing candidate's address (0 unless exactly one passed), and how many passed.
+// The one passing table's header (0 unless exactly one table passed), and how many tables passed. Of
+// the headers over one `data`, which count as one table, the first that passes is taken: the one with
+// the largest count, the lowest of those with the same count.
 template <typename Passes>
 ShapeVerdict Pick(const std::vector<Candidate>& candidates, const Passes& passes) {
     ShapeVerdict verdict{0, 0};
-    for (const Candidate& candidate : candidates) {
-        if (passes(candidate)) {
-            verdict.header = candidate.address;
+    for (auto table = candidates.begin(); table != candidates.end();) {
+        const std::uint64_t data = table->header.data;
+        const auto end = std::find_if(table, candidates.end(),
+                                      [data](const Candidate& c) { return c.header.data != data; });
+        if (const auto live = std::find_if(table, end, passes); live != end) {
+            verdict.header = live->address;
             ++*verdict.passed;
         }
+        table = end;
     }
     if (*verdict.passed != 1) {
         verdict.header = 0;

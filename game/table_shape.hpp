@@ -48,7 +48,8 @@ bool HoldsGrantFunctions(std::uintptr_t objectHeader, std::uintptr_t nameHeader,
 
 // What the search by shape found of one kind of table.
 struct ShapeVerdict {
-    // The header taken (the lowest of those over the one passing table), 0 when none was.
+    // The header taken (of those over the one passing table that pass, the one with the largest
+    // count), 0 when none was.
     std::uintptr_t header = 0;
     // Tables that passed every check (headers over the same elements count once); nullopt when no
     // candidate was checked, as for objects without exactly one name table.

@@ -2,20 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "game/image.hpp"
 #include "game/memory.hpp"
 #include "sandbox/simgame/world.hpp"
+#include "tests/support/mini_world.hpp"
 #include "tests/support/pages.hpp"
 #include "tests/support/shape_reference.hpp"
 
 namespace {
 
 using testing_support::Access;
+using testing_support::MiniWorld;
 using testing_support::Pages;
 
 struct Header {
@@ -101,6 +106,78 @@ INSTANTIATE_TEST_SUITE_P(Paths, FindShapedHeaders,
                              return param.param == game::ScanPath::Avx2 ? "Avx2" : "Sse2";
                          });
 
+// A "None" and 4,999 slots of one 10-unit text, `printable` of its units printable ASCII: of the 64
+// texts sampled (the "None" and 63 of the others) 90 % of the units must be printable, which 9 of 10
+// are and 8 of 10 are not. The printable ones are spaces and tildes, the ends of the range.
+TEST(IsNameTable, RefusesSampledTextsUnderNinetyPercentPrintable) {
+    struct Case {
+        const char* what;
+        char16_t other;
+        int printable;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"all printable", u' ', 10, true},
+        {"9 of 10, a control unit", 0x1F, 9, true},
+        {"8 of 10, a control unit", 0x1F, 8, false},
+        {"8 of 10, DEL", 0x7F, 8, false},
+        {"8 of 10, a unit beyond ASCII", 0x00E9, 8, false},
+        {"8 of 10, one whose low byte is printable", 0x0141, 8, false},
+        {"binary", 0x01, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox::GameMemory memory(1 << 14, 1 << 12);
+        std::u16string units;
+        for (int i = 0; i < 10; ++i) {
+            units.push_back(i < c.printable ? (i % 2 == 0 ? u' ' : u'~') : c.other);
+        }
+        std::vector<std::uintptr_t> slots(5000, memory.writeName(units));
+        slots[0] = memory.writeName(u"None");
+        const game::GameArray header{reinterpret_cast<std::uint64_t>(slots.data()), 5000, 8192};
+        EXPECT_EQ(game::IsNameTable(header, game::ReadableMemory::Now()), c.passes);
+    }
+}
+
+// A small object table all of whose objects are sampled; one object's chain of classes is the case's:
+// it must reach a class that is its own class within 4 steps.
+TEST(LooksLikeObjectTable, RefusesAnObjectWhoseClassesDoNotReachAClassOfItsOwnWithinFourSteps) {
+    struct Case {
+        const char* what;
+        int classes;     // in the chain, each the class of the one before
+        bool lastIsOwn;  // whether the last is its own class; else it is the first's class
+        bool passes;
+    };
+    const Case cases[] = {
+        {"its class is its own class", 1, true, true},
+        {"the fourth class is its own", 4, true, true},
+        {"the fifth class is its own", 5, true, false},
+        {"two classes, each the other's", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MiniWorld world;
+        std::vector<std::uintptr_t> chain;
+        for (int i = 0; i < c.classes; ++i) {
+            chain.push_back(world.add("Class" + std::to_string(i), world.core, 0));
+        }
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const std::uintptr_t itsClass =
+                i + 1 < chain.size() ? chain[i + 1] : (c.lastIsOwn ? chain[i] : chain[0]);
+            game::Write(chain[i] + game::GameObject::ObjectClass, itsClass);
+        }
+        world.add("Thing", world.core, chain[0]);
+        const auto& objects = world.memory.objectElements();
+        const auto& names = world.memory.nameElements();
+        const game::GameArray objectHeader{reinterpret_cast<std::uint64_t>(objects.data()),
+                                           static_cast<std::int32_t>(objects.size()), 5000};
+        const game::GameArray nameHeader{reinterpret_cast<std::uint64_t>(names.data()),
+                                         static_cast<std::int32_t>(names.size()), 5000};
+        EXPECT_EQ(game::LooksLikeObjectTable(objectHeader, nameHeader, game::ReadableMemory::Now()),
+                  c.passes);
+    }
+}
+
 // A world whose tables the patterns do not find, and pages to copy its headers and elements into.
 class SearchByShape : public ::testing::Test {
 protected:
@@ -151,6 +228,8 @@ TEST_F(SearchByShape, HeadersOverTheSameElementsAreOneTableAndTwoTablesAreNone) 
     const std::vector<std::uintptr_t> copy = world.memory().nameElements();
     game::Write(at(7),
                 game::GameArray{reinterpret_cast<std::uint64_t>(copy.data()), names.count, names.capacity});
+    // And a stale copy of the first, with a smaller count: still two tables.
+    game::Write(at(9), game::GameArray{names.data, names.count / 2, names.capacity});
     found = game::SearchByShape(ranges, 0, 0, readableNow());
     EXPECT_EQ(found.names.header, 0u);
     EXPECT_EQ(found.names.passed, 2);
@@ -160,6 +239,119 @@ TEST_F(SearchByShape, HeadersOverTheSameElementsAreOneTableAndTwoTablesAreNone) 
     found = game::SearchByShape(ranges, 0, at(1), readableNow());
     EXPECT_EQ(found.objects.header, at(3));
     EXPECT_EQ(found.objects.passed, 1);
+}
+
+// An object table that passes every other check but holds only one of RefillPool and GiveItem, alone in
+// the image or beside the real table: the plugin could not work with it, so it is not a table found.
+TEST_F(SearchByShape, AnObjectTableWithoutBothGrantFunctionsIsRefused) {
+    const std::vector<std::uintptr_t>& slots = world.memory().objectElements();
+    const auto indexOf = [&](std::uintptr_t object) {
+        return static_cast<std::size_t>(std::find(slots.begin(), slots.end(), object) - slots.begin());
+    };
+    const std::size_t giveItem = indexOf(world.giveItemFunction());
+    const std::size_t refill = indexOf(world.refillPoolFunction());
+    ASSERT_LT(giveItem, slots.size());
+    ASSERT_LT(refill, slots.size());
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::uintptr_t>()> copy;
+    };
+    const Case cases[] = {
+        {"without GiveItem",
+         [&] {
+             std::vector<std::uintptr_t> copy = slots;
+             copy[giveItem] = 0;
+             return copy;
+         }},
+        {"without RefillPool",
+         [&] {
+             std::vector<std::uintptr_t> copy = slots;
+             copy[refill] = 0;
+             return copy;
+         }},
+        // The table's first objects, up to the second of the two.
+        {"a sub-array from the same first object",
+         [&] {
+             return std::vector<std::uintptr_t>(
+                 slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(std::max(giveItem, refill)));
+         }},
+    };
+    Pages image(1);
+    const auto at = [&](std::size_t header) { return image.address(0) + header * sizeof(game::GameArray); };
+    const std::vector<game::AddressRange> ranges = {{image.address(0), image.address(1)}};
+    for (const Case& c : cases) {
+        for (const bool besideTheTable : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (besideTheTable ? ", beside the table" : ", alone"));
+            std::memset(image.page(0), 0, image.size());
+            const std::vector<std::uintptr_t> copy = c.copy();
+            game::Write(at(1), names);
+            game::Write(at(3), game::GameArray{reinterpret_cast<std::uint64_t>(copy.data()),
+                                               static_cast<std::int32_t>(copy.size()), objects.capacity});
+            ASSERT_TRUE(game::LooksLikeObjectTable(HeaderAt(at(3)), names, *readableNow()));
+            if (besideTheTable) {
+                game::Write(at(5), objects);
+            }
+            const game::ShapeSearch found = game::SearchByShape(ranges, 0, 0, readableNow());
+            EXPECT_EQ(found.names.header, at(1));
+            EXPECT_EQ(found.objects.header, besideTheTable ? at(5) : 0u);
+            EXPECT_EQ(found.objects.passed, besideTheTable ? 1 : 0);
+        }
+    }
+}
+
+// The game's own stale copy of a table's header, over the same elements with a smaller count, lies below
+// or above the live one; whether it passes the checks or not, the live one is taken (a table only grows),
+// and the two count as one table.
+TEST_F(SearchByShape, OfTheHeadersOverOneTableTheOneWithTheLargestCountIsTaken) {
+    const std::vector<std::uintptr_t>& slots = world.memory().objectElements();
+    const auto indexOf = [&](std::uintptr_t object) {
+        return static_cast<std::int32_t>(std::find(slots.begin(), slots.end(), object) - slots.begin());
+    };
+    const std::int32_t firstFunction =
+        std::min(indexOf(world.giveItemFunction()), indexOf(world.refillPoolFunction()));
+    const std::int32_t lastFunction =
+        std::max(indexOf(world.giveItemFunction()), indexOf(world.refillPoolFunction()));
+    struct Case {
+        const char* what;
+        bool ofNames;
+        // The stale copy's count.
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        // Too few texts to sample.
+        {"names, a copy that fails", true, 40},
+        {"names, a copy that passes", true, names.count / 2},
+        // RefillPool and GiveItem lie past its count.
+        {"objects, a copy that fails", false, firstFunction},
+        {"objects, a copy that passes", false, lastFunction + 1},
+    };
+    Pages image(1);
+    const auto at = [&](std::size_t header) { return image.address(0) + header * sizeof(game::GameArray); };
+    const std::vector<game::AddressRange> ranges = {{image.address(0), image.address(1)}};
+    const auto readable = readableNow();
+    for (const Case& c : cases) {
+        game::GameArray stale = c.ofNames ? names : objects;
+        stale.count = c.count;
+        ASSERT_EQ(c.ofNames ? game::IsNameTable(stale, *readable)
+                            : game::LooksLikeObjectTable(stale, names, *readable) &&
+                                  game::HoldsGrantFunctions(reinterpret_cast<std::uintptr_t>(&stale),
+                                                            world.nameHeaderAddress(), readable),
+                  std::string(c.what).find("passes") != std::string::npos)
+            << c.what;
+        for (const std::size_t staleAt : {2u, 6u}) {
+            SCOPED_TRACE(std::string(c.what) + (staleAt < 4 ? ", below" : ", above"));
+            std::memset(image.page(0), 0, image.size());
+            // The live header at 4, the other table's at 8.
+            game::Write(at(4), c.ofNames ? names : objects);
+            game::Write(at(staleAt), stale);
+            game::Write(at(8), c.ofNames ? objects : names);
+            const game::ShapeSearch found = game::SearchByShape(ranges, 0, 0, readable);
+            EXPECT_EQ(found.names.header, c.ofNames ? at(4) : at(8));
+            EXPECT_EQ(found.names.passed, 1);
+            EXPECT_EQ(found.objects.header, c.ofNames ? at(8) : at(4));
+            EXPECT_EQ(found.objects.passed, 1);
+        }
+    }
 }
 
 TEST_F(SearchByShape, ACandidateWhoseElementsRunIntoAnUnreadablePageFails) {
