@@ -73,6 +73,39 @@ TEST_F(Protected, ALiveAnswerStopsAtTheFirstByteThatCannotBeRead) {
     }
 }
 
+// A table's data may begin at the first byte of a readable range, the first or a later one: readable
+// to that range's end, whichever range the view answered from before, in a listed view, in a live one
+// that knows the ranges, and in a live one that asks the system.
+TEST_F(Protected, AnAddressAtTheFirstByteOfALaterRangeIsReadableToItsEnd) {
+    const std::size_t page = Pages::PageSize();
+    const std::vector<game::AddressRange> ranges = {
+        {at(0, 0), at(1, 0)}, {at(2, 0), at(4, 0)}, {at(5, 0), at(5, page)}};
+    struct View {
+        const char* what;
+        game::ReadableMemory memory;
+    };
+    View views[] = {{"listed", game::ReadableMemory(ranges)},
+                    {"live, knowing the ranges", game::ReadableMemory::Live(ranges)},
+                    {"live, asking", game::ReadableMemory::Live()}};
+    // In this order: each question after an answer from another range.
+    const std::vector<Question> questions = {
+        {0, 8, 8, 0, 16},            // inside the first range
+        {2, 0, 2 * page, 4, 0},      // the whole second range from its first byte
+        {5, 0, page, 5, page},       // the whole third range from its first byte
+        {2, 0, 2 * page + 1, 4, 0},  // one byte past the second
+        {5, 0, 8, 5, 8},
+        {0, 0, page, 1, 0},  // the whole first range from its first byte
+    };
+    for (View& view : views) {
+        for (const Question& q : questions) {
+            SCOPED_TRACE(testing::Message()
+                         << view.what << ": page " << q.page << " offset " << q.offset << " size " << q.size);
+            const std::uintptr_t address = at(q.page, q.offset);
+            EXPECT_EQ(view.memory.readableFrom(address, q.size), at(q.stopPage, q.stopOffset) - address);
+        }
+    }
+}
+
 TEST_F(Protected, ARunIsAskedOfTheSystemAtEachNewInstance) {
     const game::ReadableMemory before = game::ReadableMemory::Live(OpenMappings());
     ASSERT_TRUE(before.holds(at(3, 0), 64));

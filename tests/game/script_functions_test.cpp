@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -370,6 +371,23 @@ TEST(FindScriptFunction, LaterLookupsReadNoGameMemory) {
               world.object(8));
     EXPECT_EQ(game::FindScriptFunction(map, world.tables(), "Function TAGame.ItemPoolCycle_TA.GiveItem"),
               world.object(7));
+}
+
+// Tables found by their shape: a container outside the memory readable at load reads "UnknownName"
+// and ends its chain, in the lookup's map as in ObjectFullName, so both give an object one full name.
+TEST(FindScriptFunction, AContainerThatCannotBeReadIsSpeltAsObjectFullNameSpellsIt) {
+    PagedWorld world;
+    const std::uintptr_t poolCycle = world.object(6);
+    const std::vector<game::AddressRange> readable = {{world.pages.address(0), poolCycle},
+                                                      {poolCycle + 0x80, world.pages.address(4)}};
+    game::LocatedTables tables = world.tables();
+    tables.readable = std::make_shared<const game::ReadableMemory>(readable);
+    ASSERT_EQ(game::ObjectFullName(tables, world.object(8)), "Function UnknownName.RefillPool");
+    game::ScriptFunctionMap map;
+    EXPECT_EQ(game::FindScriptFunction(map, tables, "Function UnknownName.RefillPool"), world.object(8));
+    EXPECT_EQ(game::FindScriptFunction(map, tables, "Function UnknownName.GiveItem"), world.object(7));
+    EXPECT_EQ(game::FindScriptFunction(map, tables, "Function TAGame.UnknownName.RefillPool"), 0u);
+    EXPECT_EQ(game::FindScriptFunction(map, tables, "Function TAGame.ItemPoolCycle_TA.RefillPool"), 0u);
 }
 
 TEST(FindScriptFunction, AWorldWithoutRefillPoolHasNone) {
