@@ -1,6 +1,6 @@
 // A host library call that throws inside one of the plugin's entry points: the exception never
-// reaches the host. The load goes on with its next step, a grant stops as at a guard, and a
-// value-changed callback leaves its list as it was.
+// reaches the host. The load goes on with its next step, a grant stops as at a guard, a value-changed
+// callback leaves its list as it was, and the settings page ends its frame.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/pluginsdk/ui_host.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
 
 namespace {
@@ -62,6 +63,16 @@ TEST_F(HostExceptionsInAMatch, AValueChangedCallbackWhoseReadThrowsLeavesItsList
     for (int grant = 0; grant < 8; ++grant) {
         EXPECT_EQ(match.grant(0), "BallFreeze");
     }
+}
+
+TEST_F(HostExceptionsInAMatch, APageWhoseReadThrowsEndsTheFrameThereAndTheNextFrameIsWhole) {
+    sandbox::UiHost ui(match.host(), 680, 600);
+    const std::vector<std::string> whole = ui.drawSettingsFrame().outline();
+    match.host().failNextCall("getBoolValue");  // the first switch's
+    std::vector<std::string> cut;
+    EXPECT_NO_THROW(cut = ui.drawSettingsFrame().outline());
+    EXPECT_EQ(cut, (std::vector<std::string>{"Blue team items", "Orange team items", "---"}));
+    EXPECT_EQ(ui.drawSettingsFrame().outline(), whole);
 }
 
 }  // namespace

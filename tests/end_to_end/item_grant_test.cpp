@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -10,6 +12,7 @@
 
 #include "game/layout.hpp"
 #include "game/memory.hpp"
+#include "sandbox/pluginsdk/ui_host.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
 #include "tests/support/pages.hpp"
 
@@ -264,6 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
                         [](World& world, const testing_support::Pages& pages) {
                             world.setPoolData(pages.address(1) - 4 * sizeof(game::PoolEntry));
                         }},
+        // All but the last entry readable.
+        RefusedPoolCase{"DataEndsOneEntryShort",
+                        [](World& world, const testing_support::Pages& pages) {
+                            constexpr std::size_t Readable = (World::ItemCount - 1) * sizeof(game::PoolEntry);
+                            const std::uintptr_t data = pages.address(1) - Readable;
+                            std::memcpy(reinterpret_cast<void*>(data),
+                                        reinterpret_cast<const void*>(world.poolEntry(0)), Readable);
+                            world.setPoolData(data);
+                        }},
         RefusedPoolCase{
             "WeightNaN",
             [](World& world, const auto&) { world.setWeight(4, std::numeric_limits<float>::quiet_NaN()); }},
@@ -272,6 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPoolCase{"PickupUnreadable",
                         [](World& world, const testing_support::Pages& pages) {
                             world.setPickupComponent(2, pages.address(1));
+                        }},
+        RefusedPoolCase{"PickupOfAnUnreadableClass",
+                        [](World& world, const testing_support::Pages& pages) {
+                            game::Write(world.pickupComponent(2) + game::GameObject::ObjectClass,
+                                        pages.address(1));
                         }},
         RefusedPoolCase{"PickupWithoutClass",
                         [](World& world, const auto&) {
@@ -304,6 +321,277 @@ TEST_F(ItemGrant, APoolTheGameRebuildsIsCheckedAgain) {
     EXPECT_EQ(match.grant(0), "BallFreeze");
     EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
     EXPECT_EQ(match.world().refillCount(), 1);
+}
+
+// --- the verdicts of the pool check ---------------------------------------------------------------
+
+// The item-pool-cycle object as far as a grant reads it: up to the end of its pool's header.
+constexpr std::size_t CallerBytes = game::ItemPoolCycle::Pool + sizeof(game::GameArray);
+
+std::uintptr_t AddressOf(const void* memory) {
+    return reinterpret_cast<std::uintptr_t>(memory);
+}
+
+// The class of the pickup components: a class, but not the item-pool-cycle class.
+std::uintptr_t PickupClass(World& world) {
+    return game::Read<std::uintptr_t>(world.pickupComponent(0) + game::GameObject::ObjectClass);
+}
+
+// The grant event for a blue car, with `caller` as the event's caller.
+void GrantAt(sandbox::Match& match, std::uintptr_t caller) {
+    game::ItemGrantParams params{match.car(0)};
+    match.host().fireEvent(sandbox::GiveItemEvent, caller, &params);
+}
+
+// Weights a grant that writes would change: every entry's 1.0.
+void EvenWeights(World& world) {
+    for (std::size_t i = 0; i < World::ItemCount; ++i) {
+        world.setWeight(i, 1.0F);
+    }
+}
+
+template <typename T>
+std::vector<std::byte> BytesOf(const std::vector<T>& elements) {
+    const auto* first = reinterpret_cast<const std::byte*>(elements.data());
+    return {first, first + elements.size() * sizeof(T)};
+}
+
+struct ChangeCase {
+    const char* name;
+    friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+    // Before the accepted grant, into memory the test keeps.
+    std::function<void(World&, std::vector<game::PoolEntry>& pool)> arrange;
+    // Changes the game after the accepted grant, into memory the test keeps; the next grant's caller.
+    std::function<std::uintptr_t(World&, std::vector<game::PoolEntry>& pool,
+                                 std::vector<std::uint64_t>& caller)>
+        change;
+};
+
+class ChangesAfterAnAcceptedGrant : public LoadedMatch, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    std::vector<game::PoolEntry> movedPool;
+    std::vector<std::uint64_t> otherCaller;
+};
+
+TEST_P(ChangesAfterAnAcceptedGrant, AreCheckedBeforeTheNextGrantWritesAByte) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    GetParam().arrange(match.world(), movedPool);
+    ASSERT_EQ(match.grant(0), "BallFreeze");
+    EvenWeights(match.world());
+    for (game::PoolEntry& entry : movedPool) {
+        entry.weight = 1.0F;
+    }
+    const std::uintptr_t caller = GetParam().change(match.world(), movedPool, otherCaller);
+    const std::vector<std::byte> pool = PoolBytes(match.world());
+    const std::vector<std::byte> moved = BytesOf(movedPool);
+    match.host().clearConsole();
+
+    GrantAt(match, caller);
+
+    EXPECT_EQ(PoolBytes(match.world()), pool);
+    EXPECT_EQ(BytesOf(movedPool), moved);
+    EXPECT_EQ(match.world().scriptCalls().size(), 1u);  // the accepted grant's refill alone
+    EXPECT_EQ(match.host().consoleLines(), std::vector<std::string>{PoolRefusedLine});
+}
+
+void NothingBefore(World&, std::vector<game::PoolEntry>&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangesAfterAnAcceptedGrant,
+    ::testing::Values(
+        // The game rebuilds its pool in another array, of the same count, whose entries do not pass.
+        ChangeCase{"PoolMovedWithTheSameCount", NothingBefore,
+                   [](World& world, std::vector<game::PoolEntry>& pool, std::vector<std::uint64_t>&) {
+                       pool.resize(World::ItemCount);
+                       std::memcpy(pool.data(), reinterpret_cast<const void*>(world.poolEntry(0)),
+                                   World::ItemCount * sizeof(game::PoolEntry));
+                       pool[4].weight = 1000.5F;
+                       world.setPoolData(AddressOf(pool.data()));
+                       return world.poolCycle();
+                   }},
+        // The pool's data stays where it was accepted; its count grows past 64.
+        ChangeCase{"PoolGrownPast64",
+                   [](World& world, std::vector<game::PoolEntry>& pool) {
+                       pool.assign(65, game::PoolEntry{0, 1.0F, 0});
+                       std::memcpy(pool.data(), reinterpret_cast<const void*>(world.poolEntry(0)),
+                                   World::ItemCount * sizeof(game::PoolEntry));
+                       world.setPoolData(AddressOf(pool.data()));
+                   },
+                   [](World& world, std::vector<game::PoolEntry>&, std::vector<std::uint64_t>&) {
+                       world.setPoolCount(65);
+                       return world.poolCycle();
+                   }},
+        // A caller like the accepted one, at another address, of another class.
+        ChangeCase{
+            "ACallerOfAnotherClassElsewhere", NothingBefore,
+            [](World& world, std::vector<game::PoolEntry>&, std::vector<std::uint64_t>& caller) {
+                caller.resize(CallerBytes / sizeof(std::uint64_t));
+                std::memcpy(caller.data(), reinterpret_cast<const void*>(world.poolCycle()), CallerBytes);
+                game::Write(AddressOf(caller.data()) + game::GameObject::ObjectClass, PickupClass(world));
+                return AddressOf(caller.data());
+            }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& param) { return std::string(param.param.name); });
+
+struct CallerEndCase {
+    const char* name;
+    friend void PrintTo(const CallerEndCase& c, std::ostream* out) { *out << c.name; }
+    // How much of a copy of the item-pool-cycle object lies before an unreadable page.
+    std::size_t readableBytes;
+    bool accepted;
+};
+
+class CallersBeforeAnUnreadablePage : public LoadedMatch,
+                                      public ::testing::WithParamInterface<CallerEndCase> {
+protected:
+    // Page 0 readable, page 1 not.
+    testing_support::Pages pages{2};
+};
+
+TEST_P(CallersBeforeAnUnreadablePage, AreReadOnlyWhereReadableAndRefusedWithoutAFault) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    pages.protect(1, testing_support::Access::None);
+    const std::uintptr_t caller = pages.address(1) - GetParam().readableBytes;
+    std::memcpy(reinterpret_cast<void*>(caller), reinterpret_cast<const void*>(match.world().poolCycle()),
+                std::min(GetParam().readableBytes, CallerBytes));
+    EvenWeights(match.world());
+    const std::vector<std::byte> before = PoolBytes(match.world());
+
+    GrantAt(match, caller);
+
+    if (GetParam().accepted) {
+        EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
+        ASSERT_EQ(match.world().scriptCalls().size(), 1u);
+        EXPECT_EQ(match.world().scriptCalls()[0].object, caller);
+    } else {
+        EXPECT_EQ(PoolBytes(match.world()), before);
+        EXPECT_TRUE(match.world().scriptCalls().empty());
+        EXPECT_EQ(match.host().consoleLines(), std::vector<std::string>{PoolRefusedLine});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CallersBeforeAnUnreadablePage,
+    ::testing::Values(CallerEndCase{"BeforeItsClass", game::GameObject::ObjectClass, false},
+                      CallerEndCase{"BeforeItsPoolHeader", game::ItemPoolCycle::Pool, false},
+                      CallerEndCase{"InsideItsPoolHeader", game::ItemPoolCycle::Pool + 8, false},
+                      CallerEndCase{"AfterItsPoolHeader", CallerBytes, true}),
+    [](const ::testing::TestParamInfo<CallerEndCase>& param) { return std::string(param.param.name); });
+
+struct BoundCase {
+    const char* name;
+    friend void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+    // Pool entries: the world's eleven, then entries without a pickup component.
+    std::int32_t entries;
+    // Entry 4's weight.
+    float weight;
+    bool accepted;
+};
+
+class PoolBounds : public LoadedMatch, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(PoolBounds, PassAtTheBoundAndNotOnePastIt) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    std::vector<game::PoolEntry> pool(static_cast<std::size_t>(GetParam().entries),
+                                      game::PoolEntry{0, 1.0F, 0});
+    std::memcpy(pool.data(), reinterpret_cast<const void*>(match.world().poolEntry(0)),
+                World::ItemCount * sizeof(game::PoolEntry));
+    for (std::size_t i = 0; i < World::ItemCount; ++i) {
+        pool[i].weight = i == 4 ? GetParam().weight : 1.0F;
+    }
+    match.world().setPoolData(AddressOf(pool.data()));
+    match.world().setPoolCount(GetParam().entries);
+    const std::vector<std::byte> before = BytesOf(pool);
+
+    match.grant(0);
+
+    if (GetParam().accepted) {
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            EXPECT_EQ(pool[i].weight, i == 8 ? 2.0F : i < World::ItemCount ? 0.0F : 1.0F) << i;
+        }
+        EXPECT_EQ(match.world().refillCount(), 1);
+        EXPECT_EQ(match.host().consoleLines(), PickupNamesInPoolOrder());
+    } else {
+        EXPECT_EQ(BytesOf(pool), before);
+        EXPECT_EQ(match.world().refillCount(), 0);
+        EXPECT_EQ(match.host().consoleLines(), std::vector<std::string>{PoolRefusedLine});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, PoolBounds,
+    ::testing::Values(BoundCase{"SixtyFourEntries", 64, 1.0F, true},
+                      BoundCase{"SixtyFiveEntries", 65, 1.0F, false}, BoundCase{"WeightZero", 11, 0.0F, true},
+                      BoundCase{"WeightAThousand", 11, 1000.0F, true},
+                      BoundCase{"WeightJustOverAThousand", 11, std::nextafter(1000.0F, 2000.0F), false}),
+    [](const ::testing::TestParamInfo<BoundCase>& param) { return std::string(param.param.name); });
+
+// One plugin object loaded again and again, as a host reloads a plugin without unloading its module:
+// each load's grants start from nothing, whatever the loads before them accepted, refused or said. The
+// hooks of the earlier loads stay with the host and run too.
+TEST(ReloadsOfOnePluginObject, EachLoadChecksAfreshAndTellsOfItsOwnGrants) {
+    sandbox::Match match(MatchIn(GameBuild::Supported));
+    ASSERT_TRUE(match.load());
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    World& world = match.world();
+    const std::uintptr_t poolCycleClass =
+        game::Read<std::uintptr_t>(world.poolCycle() + game::GameObject::ObjectClass);
+    struct Load {
+        const char* what;
+        std::function<void()> before;
+        bool accepted;
+    };
+    const Load loads[] = {
+        {"the first load", [] {}, true},
+        // The caller that the load before accepted is now of another class.
+        {"a caller of another class",
+         [&] { game::Write(world.poolCycle() + game::GameObject::ObjectClass, PickupClass(world)); }, false},
+        {"the caller restored",
+         [&] { game::Write(world.poolCycle() + game::GameObject::ObjectClass, poolCycleClass); }, true},
+        {"a pool of 65 entries", [&] { world.setPoolCount(65); }, false},
+        {"the pool restored", [&] { world.setPoolCount(World::ItemCount); }, true},
+        {"a pool of 65 entries again", [&] { world.setPoolCount(65); }, false},
+    };
+    const auto page = [&] {
+        sandbox::UiHost ui(match.host(), 680, 600);
+        return ui.drawSettingsFrame().outline();
+    };
+    const auto says = [](const std::vector<std::string>& outline, const std::string& line) {
+        return std::find(outline.begin(), outline.end(), line) != outline.end();
+    };
+    constexpr const char* RefusedOnThePage =
+        "The item pool does not have the layout this plugin knows: grants are the game's own.";
+    constexpr const char* NoGrantYet = "Last grant: none since the plugin was loaded.";
+    bool first = true;
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.what);
+        if (!first) {
+            match.host().plugin()->onUnload();
+            match.host().plugin()->onLoad();
+        }
+        first = false;
+        ASSERT_TRUE(match.plugin()->tablesVerified);
+        load.before();
+        EXPECT_TRUE(says(page(), NoGrantYet));
+        EvenWeights(world);
+        const std::vector<std::byte> before = PoolBytes(world);
+        match.host().clearConsole();
+        for (int grant = 0; grant < 2; ++grant) {
+            const auto granted = match.grant(0);
+            if (load.accepted) {
+                EXPECT_EQ(granted, "BallFreeze");
+            }
+        }
+        if (load.accepted) {
+            EXPECT_EQ(Weights(world), OnlyDrawn({8}));
+        } else {
+            EXPECT_EQ(PoolBytes(world), before);
+            // Once in the load, however many grants and hooks.
+            EXPECT_EQ(match.host().consoleLines(), std::vector<std::string>{PoolRefusedLine});
+        }
+        const std::vector<std::string> outline = page();
+        EXPECT_EQ(says(outline, RefusedOnThePage), !load.accepted);
+        EXPECT_EQ(says(outline, NoGrantYet), !load.accepted);
+    }
 }
 
 class WithoutRefillFunction : public LoadedMatch {
@@ -354,6 +642,22 @@ TEST_F(WithoutRefillFunctionUntilRenamed, LaterGrantsDoNotSeeARenameAfterTheFirs
     renameGiveItemRefillPool();
     match.grant(0);
     match.grant(0);
+    EXPECT_TRUE(match.world().scriptCalls().empty());
+}
+
+// The map of script functions lives as long as the module, as the game's own functions do: a later
+// load answers its lookup from the map an earlier load's grant made, and a lookup that finds nothing
+// there keeps it. Only the load's own first lookup, when it finds nothing, leaves no map behind.
+TEST_F(WithoutRefillFunctionUntilRenamed, ALaterLoadAnswersFromTheMapAnEarlierGrantMade) {
+    ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
+    match.grant(0);  // makes the map, which holds no RefillPool
+    renameGiveItemRefillPool();
+    match.host().plugin()->onUnload();
+    match.host().plugin()->onLoad();
+    ASSERT_TRUE(match.plugin()->tablesVerified);
+    match.grant(0);
+    match.grant(0);
+    EXPECT_EQ(Weights(match.world()), OnlyDrawn({8}));
     EXPECT_TRUE(match.world().scriptCalls().empty());
 }
 

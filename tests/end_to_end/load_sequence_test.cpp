@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
 
+#include "game/memory.hpp"
 #include "sandbox/pluginsdk/module_loader.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
+#include "tests/support/platform.hpp"
 
 namespace {
 
@@ -30,37 +33,57 @@ struct LoadCase {
     std::size_t variables;
     bool tablesVerified;
     // A pattern did not match: a last line, after those above, that says what the search by shape
-    // found. The offsets depend on this program's image.
+    // found.
     const char* searchLine = nullptr;
 };
 
-// The load's line after a search by shape, an offset written 0x\w+.
+// "0x" and the offset from this program's image base, in upper-case hex.
+std::string OffsetText(std::uintptr_t header) {
+    std::ostringstream text;
+    text << "0x" << std::uppercase << std::hex << header - testing_support::ExecutableImageBase();
+    return text.str();
+}
+
+// The line with the offsets of the world's headers in place of {objects} and {names}.
+std::string WithOffsets(std::string line, const sandbox::World& world) {
+    for (const auto& [mark, header] :
+         {std::pair<std::string, std::uintptr_t>{"{objects}", world.objectHeaderAddress()},
+          std::pair<std::string, std::uintptr_t>{"{names}", world.nameHeaderAddress()}}) {
+        if (const std::size_t at = line.find(mark); at != std::string::npos) {
+            line.replace(at, mark.size(), OffsetText(header));
+        }
+    }
+    return line;
+}
+
+// The load's line after a search by shape, with each header's offset from the image base where it
+// says {objects} and {names}.
 constexpr const char* GrownLine =
     "\\(onLoad\\) Tables: "
-    "objects by shape \\(count 200000, capacity 260945, offset 0x\\w+, "
+    "objects by shape \\(count 200000, capacity 260945, offset {objects}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 03 00 51 FB 03 00\\); "
-    "names by shape \\(count 150000, capacity 193338, offset 0x\\w+, "
+    "names by shape \\(count 150000, capacity 193338, offset {names}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 02 00 3A F3 02 00\\)";
 constexpr const char* PatchedLine =
     "\\(onLoad\\) Tables: "
-    "objects by shape \\(count 170000, capacity 233000, offset 0x\\w+, "
+    "objects by shape \\(count 170000, capacity 233000, offset {objects}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 02 00 28 8E 03 00\\); "
-    "names by shape \\(count 110000, capacity 151000, offset 0x\\w+, "
+    "names by shape \\(count 110000, capacity 151000, offset {names}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 01 00 D8 4D 02 00\\)";
 constexpr const char* OtherBuildLine =
     "\\(onLoad\\) Tables: "
-    "objects by shape \\(count 135168, capacity 196000, offset 0x\\w+, "
+    "objects by shape \\(count 135168, capacity 196000, offset {objects}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 02 00 A0 FD 02 00\\); "
-    "names by shape \\(count 69632, capacity 146000, offset 0x\\w+, "
+    "names by shape \\(count 69632, capacity 146000, offset {names}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 01 00 50 3A 02 00\\)";
 constexpr const char* NoNameTableLine =
     "\\(onLoad\\) Tables: "
-    "objects by pattern \\(count 135168, capacity 189766, offset 0x\\w+, "
+    "objects by pattern \\(count 135168, capacity 189766, offset {objects}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 02 00 46 E5 02 00\\); "
     "names not found \\(0 passed the checks\\)";
 constexpr const char* NoObjectTableLine =
     "\\(onLoad\\) Tables: objects not found \\(0 passed the checks\\); "
-    "names by pattern \\(count 69632, capacity 140597, offset 0x\\w+, "
+    "names by pattern \\(count 69632, capacity 140597, offset {names}, "
     "pattern 00 00 00 00 00 00 00 00 00 00 01 00 35 25 02 00\\)";
 constexpr const char* AmbiguousLine =
     "\\(onLoad\\) Tables: objects not found \\(not checked without one name table\\); "
@@ -75,7 +98,7 @@ TEST_P(LoadOutcomes, LogRegisterAndHookAsTheTablesAllow) {
 
     std::vector<std::string> console = match.loadConsole();
     if (expected.searchLine != nullptr && !console.empty()) {
-        EXPECT_THAT(console.back(), ::testing::MatchesRegex(expected.searchLine));
+        EXPECT_THAT(console.back(), ::testing::MatchesRegex(WithOffsets(expected.searchLine, match.world())));
         console.pop_back();
     }
     EXPECT_EQ(console, expected.console);
@@ -122,6 +145,59 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongFirstObject", GameBuild::WrongFirstObject, {ErrorLine}, TableStatus::Mismatch, 22, false},
         LoadCase{"WrongFirstName", GameBuild::WrongFirstName, {ErrorLine}, TableStatus::Mismatch, 22, false}),
     [](const ::testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
+
+// Room in this program's image for headers the test writes, which the load's search by shape reads.
+alignas(16) game::GameArray HeadersInTheImage[3];
+
+// The live header of a table that the world's image lacks, and below or above it a stale copy with a
+// smaller count that fails the checks: the load takes the live one and its line names that header.
+TEST(LoadSequence, AStaleCopyOfAHeaderDoesNotHideTheLiveOne) {
+    constexpr const char* ObjectsByPattern =
+        "objects by pattern (count 135168, capacity 189766, offset {objects}, "
+        "pattern 00 00 00 00 00 00 00 00 00 00 02 00 46 E5 02 00)";
+    constexpr const char* ObjectsByShape =
+        "objects by shape (count 135168, capacity 200000, offset {live}, "
+        "pattern 00 00 00 00 00 00 00 00 00 00 02 00 40 0D 03 00)";
+    constexpr const char* NamesByPattern =
+        "names by pattern (count 69632, capacity 140597, offset {names}, "
+        "pattern 00 00 00 00 00 00 00 00 00 00 01 00 35 25 02 00)";
+    constexpr const char* NamesByShape =
+        "names by shape (count 69632, capacity 150000, offset {live}, "
+        "pattern 00 00 00 00 00 00 00 00 00 00 01 00 F0 49 02 00)";
+    for (const bool ofObjects : {true, false}) {
+        for (const bool staleBelow : {true, false}) {
+            SCOPED_TRACE(std::string(ofObjects ? "objects" : "names") + (staleBelow ? ", below" : ", above"));
+            sandbox::Match match(MatchIn(ofObjects ? GameBuild::NoObjectTable : GameBuild::NoNameTable));
+            sandbox::GameMemory& memory = match.world().memory();
+            // Capacities the patterns do not pin: the search by shape finds the table.
+            const game::GameArray live = ofObjects ? memory.objectTable(200000) : memory.nameTable(150000);
+            game::GameArray stale = live;
+            if (ofObjects) {
+                // RefillPool and GiveItem lie past its count.
+                const auto& slots = memory.objectElements();
+                const auto first = std::find_if(slots.begin(), slots.end(), [&](std::uintptr_t object) {
+                    return object == match.world().refillPoolFunction() ||
+                           object == match.world().giveItemFunction();
+                });
+                stale.count = static_cast<std::int32_t>(first - slots.begin());
+            } else {
+                stale.count = 40;  // too few names to sample
+            }
+            game::GameArray& liveSlot = HeadersInTheImage[staleBelow ? 2 : 0];
+            HeadersInTheImage[staleBelow ? 0 : 2] = stale;
+            liveSlot = live;
+            const bool loaded = match.load();
+            HeadersInTheImage[0] = HeadersInTheImage[2] = {};
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(match.loadOutcome(), TableStatus::Verified);
+            std::string line = std::string("(onLoad) Tables: ") +
+                               (ofObjects ? ObjectsByShape : ObjectsByPattern) + "; " +
+                               (ofObjects ? NamesByPattern : NamesByShape);
+            line.replace(line.find("{live}"), 6, OffsetText(reinterpret_cast<std::uintptr_t>(&liveSlot)));
+            EXPECT_EQ(match.loadConsole(), std::vector<std::string>{WithOffsets(line, match.world())});
+        }
+    }
+}
 
 TEST(LoadSequence, HooksFirstThenRegistersTheVariablesInOrderEachWithItsCallback) {
     sandbox::Match match(MatchIn(GameBuild::Supported));

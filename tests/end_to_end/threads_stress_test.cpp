@@ -90,7 +90,8 @@ TEST_F(SwitchesAndGrants, ThePageTellsOfWholeGrantsWhileTheyRun) {
         "Last grant: offline, Tornado for an orange car.",
         "Last grant: in an online match, where the game hands out its own items.",
     };
-    constexpr int Frames = 150;
+    // Counted, not timed: enough frames that a record written in two steps is met between them.
+    constexpr int Frames = 1000;
 
     testing_support::StartGate start(2);
     std::atomic<bool> drawing{true};

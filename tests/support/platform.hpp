@@ -1,6 +1,7 @@
 #pragma once
 // What the tests need to know of the system they run on.
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@ namespace testing_support {
 
 // The first bytes of every executable image: "\x7f" "ELF" here, "MZ" on Windows.
 std::string_view ExecutableMagic();
+
+// Where this program's own image begins, as its linker marks it: the base that offsets into the
+// image are counted from.
+std::uintptr_t ExecutableImageBase();
 
 // A library every program of this system can load from the library path: "libc.so.6", "kernel32.dll".
 const char* SystemLibraryName();

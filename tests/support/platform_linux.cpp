@@ -8,6 +8,9 @@
 #include "tests/support/fault_line.hpp"
 #include "tests/support/platform.hpp"
 
+// The GNU linkers' mark of the first byte of the executable's image.
+extern "C" const char __executable_start[];
+
 namespace testing_support {
 
 namespace {
@@ -33,6 +36,10 @@ void ReportFaults() {
 std::string_view ExecutableMagic() {
     return "\x7f"
            "ELF";
+}
+
+std::uintptr_t ExecutableImageBase() {
+    return reinterpret_cast<std::uintptr_t>(__executable_start);
 }
 
 const char* SystemLibraryName() {

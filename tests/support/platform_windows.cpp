@@ -7,6 +7,9 @@
 #include "tests/support/fault_line.hpp"
 #include "tests/support/platform.hpp"
 
+// The linker's mark of the image's first byte, its DOS header.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace testing_support {
 
 namespace {
@@ -31,6 +34,10 @@ void ReportFaults() {
 
 std::string_view ExecutableMagic() {
     return "MZ";
+}
+
+std::uintptr_t ExecutableImageBase() {
+    return reinterpret_cast<std::uintptr_t>(&__ImageBase);
 }
 
 const char* SystemLibraryName() {
