@@ -245,8 +245,12 @@ struct NameTally {
         }
         ++texts;
         units += text->size();
-        printable += static_cast<std::size_t>(std::count_if(
-            text->begin(), text->end(), [](char unit) { return unit >= 0x20 && unit <= 0x7E; }));
+        // By the units, read again: one above 0xFF is not printable ASCII, whatever its low byte narrows to.
+        const std::uintptr_t first = entry + NameEntry::NameText;
+        for (std::size_t i = 0; i < text->size(); ++i) {
+            const auto unit = Read<char16_t, ReadCheck::Unchecked>(first + i * sizeof(char16_t));
+            printable += unit >= 0x20 && unit <= 0x7E ? 1 : 0;
+        }
     }
     bool passes() const { return texts >= NameTextsNeeded && printable * 10 >= units * 9; }
 };

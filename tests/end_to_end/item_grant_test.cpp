@@ -559,8 +559,10 @@ TEST(ReloadsOfOnePluginObject, EachLoadChecksAfreshAndTellsOfItsOwnGrants) {
         return std::find(outline.begin(), outline.end(), line) != outline.end();
     };
     constexpr const char* RefusedOnThePage =
-        "The item pool does not have the layout this plugin knows: grants are the game's own.";
+        "Brawl Mix is not at work: this version of the game hands out items in a new way.";
     constexpr const char* NoGrantYet = "Last grant: none since the plugin was loaded.";
+    constexpr const char* Drawn = "Last grant: offline, Freezer for a blue car.";
+    constexpr const char* NoneDrawn = "Last grant: none by Brawl Mix; the game hands out its own items.";
     bool first = true;
     for (const Load& load : loads) {
         SCOPED_TRACE(load.what);
@@ -590,7 +592,7 @@ TEST(ReloadsOfOnePluginObject, EachLoadChecksAfreshAndTellsOfItsOwnGrants) {
         }
         const std::vector<std::string> outline = page();
         EXPECT_EQ(says(outline, RefusedOnThePage), !load.accepted);
-        EXPECT_EQ(says(outline, NoGrantYet), !load.accepted);
+        EXPECT_TRUE(says(outline, load.accepted ? Drawn : NoneDrawn));
     }
 }
 

@@ -85,8 +85,8 @@ TEST_F(Protected, AnAddressAtTheFirstByteOfALaterRangeIsReadableToItsEnd) {
         game::ReadableMemory memory;
     };
     View views[] = {{"listed", game::ReadableMemory(ranges)},
-                    {"live, knowing the ranges", game::ReadableMemory::Live(ranges)},
-                    {"live, asking", game::ReadableMemory::Live()}};
+                    {"live, knowing the ranges", game::ReadableMemory::Live(OpenMappings(), ranges)},
+                    {"live, asking", game::ReadableMemory::Live(OpenMappings())}};
     // In this order: each question after an answer from another range.
     const std::vector<Question> questions = {
         {0, 8, 8, 0, 16},            // inside the first range
