@@ -1,4 +1,4 @@
-// The Windows build has no SDL2 (none for MinGW among Debian's packages), so no window.
+// The Windows build has no SDL2 (Debian has none for Windows targets), so no window.
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Renders a Dear ImGui context's frames headlessly, in memory, and writes them as PNG files. The
-// Linux build renders with SDL2's software renderer; the Windows build has no renderer (no SDL2 for
-// MinGW among Debian's packages): its frames are drawn and read back, never rendered.
+// Linux build renders with SDL2's software renderer; the Windows build has no renderer (Debian has
+// no SDL2 for Windows targets): its frames are drawn and read back, never rendered.
 
 #include <cstdint>
 #include <memory>

@@ -10,15 +10,15 @@ cat >"$work/run.json" <<'JSON'
 {
   "context": {"date": "2027-01-01T01:00:00+00:00", "host_name": "bench-host", "executable": "brawlmix-bench"},
   "benchmarks": [
-    {"name": "BM_Memchr/64_median", "run_name": "BM_Memchr/64", "run_type": "aggregate", "aggregate_name": "median",
+    {"name": "BM_Grant_median", "run_name": "BM_Grant", "family_index": 2, "run_type": "aggregate",
+     "aggregate_name": "median", "real_time": 1.5, "cpu_time": 1.5, "time_unit": "us", "percent_of_60hz_frame": 0.009},
+    {"name": "BM_Memchr/64_median", "run_name": "BM_Memchr/64", "family_index": 0, "run_type": "aggregate", "aggregate_name": "median",
      "real_time": 3.2e6, "cpu_time": 3.2e6, "time_unit": "ns", "bytes_per_second": 2.1e10},
-    {"name": "BM_Memchr/64_mean", "run_name": "BM_Memchr/64", "run_type": "aggregate", "aggregate_name": "mean",
+    {"name": "BM_Memchr/64_mean", "run_name": "BM_Memchr/64", "family_index": 0, "run_type": "aggregate", "aggregate_name": "mean",
      "real_time": 9.9e6, "cpu_time": 9.9e6, "time_unit": "ns", "bytes_per_second": 1.0e10},
-    {"name": "BM_ScanImage/64_median", "run_name": "BM_ScanImage/64", "run_type": "aggregate", "aggregate_name": "median",
+    {"name": "BM_ScanImage/64_median", "run_name": "BM_ScanImage/64", "family_index": 1, "run_type": "aggregate", "aggregate_name": "median",
      "real_time": 3.5e6, "cpu_time": 3.5e6, "time_unit": "ns", "bytes_per_second": 1.9e10,
-     "rate_vs_BM_Memchr/64": 0.904762},
-    {"name": "BM_Grant_median", "run_name": "BM_Grant", "run_type": "aggregate", "aggregate_name": "median",
-     "real_time": 1.5, "cpu_time": 1.5, "time_unit": "us", "percent_of_60hz_frame": 0.009}
+     "rate_vs_BM_Memchr/64": 0.904762}
   ]
 }
 JSON
@@ -26,11 +26,13 @@ JSON
 "$table" --from-json "$work/run.json" --out "$work/table.md" || fail "a run written earlier is not rendered"
 for line in \
     '| `BM_Memchr/64` | 3.2 ms | 21.0 |  |' \
-    '| `BM_ScanImage/64` | 3.5 ms | 19.0 | 0.90x the rate of `BM_Memchr/64` |' \
+    '| `BM_ScanImage/64` | 3.5 ms | 19.0 | 0.905x the rate of `BM_Memchr/64` |' \
     '| `BM_Grant` | 1.5 µs |  | 0.009 % of a 60 Hz frame |'; do
     grep -qxF "$line" "$work/table.md" || fail "the table has no line: $line"
 done
 [ "$(grep -c '^| `BM_Memchr/64`' "$work/table.md")" = 1 ] || fail "a benchmark is shown by more than its median"
+[ "$(grep -o '^| `BM_[A-Za-z]*' "$work/table.md" | tr '\n' ' ')" = '| `BM_Memchr | `BM_ScanImage | `BM_Grant ' ] ||
+    fail "the rows are not in the program's order of benchmarks"
 grep -qF "One run on bench-host, 2027-01-01T01:00:00+00:00:" "$work/table.md" || fail "the table does not say where and when"
 
 status() { "$@" >/dev/null 2>&1; echo $?; }
