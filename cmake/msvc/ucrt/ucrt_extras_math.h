@@ -11,141 +11,60 @@ _ACRTIMP double __cdecl nan(char const*);
 _ACRTIMP float __cdecl nanf(char const*);
 _ACRTIMP double __cdecl nexttoward(double, long double);
 _ACRTIMP float __cdecl nexttowardf(float, long double);
-#ifdef __cplusplus
-}
-#endif
-#ifdef __cplusplus
-extern "C" {
-#endif
-static __inline long double __cdecl acosl(long double _X) {
-    return acos((double)_X);
-}
-static __inline long double __cdecl asinl(long double _X) {
-    return asin((double)_X);
-}
-static __inline long double __cdecl atanl(long double _X) {
-    return atan((double)_X);
-}
-static __inline long double __cdecl ceill(long double _X) {
-    return ceil((double)_X);
-}
-static __inline long double __cdecl cosl(long double _X) {
-    return cos((double)_X);
-}
-static __inline long double __cdecl coshl(long double _X) {
-    return cosh((double)_X);
-}
-static __inline long double __cdecl expl(long double _X) {
-    return exp((double)_X);
-}
-static __inline long double __cdecl fabsl(long double _X) {
-    return fabs((double)_X);
-}
-static __inline long double __cdecl floorl(long double _X) {
-    return floor((double)_X);
-}
-static __inline long double __cdecl logl(long double _X) {
-    return log((double)_X);
-}
-static __inline long double __cdecl log10l(long double _X) {
-    return log10((double)_X);
-}
-static __inline long double __cdecl sinl(long double _X) {
-    return sin((double)_X);
-}
-static __inline long double __cdecl sinhl(long double _X) {
-    return sinh((double)_X);
-}
-static __inline long double __cdecl sqrtl(long double _X) {
-    return sqrt((double)_X);
-}
-static __inline long double __cdecl tanl(long double _X) {
-    return tan((double)_X);
-}
-static __inline long double __cdecl tanhl(long double _X) {
-    return tanh((double)_X);
-}
-static __inline long double __cdecl acoshl(long double _X) {
-    return acosh((double)_X);
-}
-static __inline long double __cdecl asinhl(long double _X) {
-    return asinh((double)_X);
-}
-static __inline long double __cdecl atanhl(long double _X) {
-    return atanh((double)_X);
-}
-static __inline long double __cdecl cbrtl(long double _X) {
-    return cbrt((double)_X);
-}
-static __inline long double __cdecl erfl(long double _X) {
-    return erf((double)_X);
-}
-static __inline long double __cdecl erfcl(long double _X) {
-    return erfc((double)_X);
-}
-static __inline long double __cdecl exp2l(long double _X) {
-    return exp2((double)_X);
-}
-static __inline long double __cdecl expm1l(long double _X) {
-    return expm1((double)_X);
-}
-static __inline long double __cdecl lgammal(long double _X) {
-    return lgamma((double)_X);
-}
-static __inline long double __cdecl log1pl(long double _X) {
-    return log1p((double)_X);
-}
-static __inline long double __cdecl log2l(long double _X) {
-    return log2((double)_X);
-}
-static __inline long double __cdecl logbl(long double _X) {
-    return logb((double)_X);
-}
-static __inline long double __cdecl nearbyintl(long double _X) {
-    return nearbyint((double)_X);
-}
-static __inline long double __cdecl rintl(long double _X) {
-    return rint((double)_X);
-}
-static __inline long double __cdecl roundl(long double _X) {
-    return round((double)_X);
-}
-static __inline long double __cdecl tgammal(long double _X) {
-    return tgamma((double)_X);
-}
-static __inline long double __cdecl truncl(long double _X) {
-    return trunc((double)_X);
-}
-static __inline long double __cdecl atan2l(long double _X, long double _Y) {
-    return atan2((double)_X, (double)_Y);
-}
-static __inline long double __cdecl fmodl(long double _X, long double _Y) {
-    return fmod((double)_X, (double)_Y);
-}
-static __inline long double __cdecl hypotl(long double _X, long double _Y) {
-    return hypot((double)_X, (double)_Y);
-}
-static __inline long double __cdecl powl(long double _X, long double _Y) {
-    return pow((double)_X, (double)_Y);
-}
-static __inline long double __cdecl copysignl(long double _X, long double _Y) {
-    return copysign((double)_X, (double)_Y);
-}
-static __inline long double __cdecl fdiml(long double _X, long double _Y) {
-    return fdim((double)_X, (double)_Y);
-}
-static __inline long double __cdecl fmaxl(long double _X, long double _Y) {
-    return fmax((double)_X, (double)_Y);
-}
-static __inline long double __cdecl fminl(long double _X, long double _Y) {
-    return fmin((double)_X, (double)_Y);
-}
+// name##l over name, for the functions of one and of two arguments.
+#define _UCRT_EXTRAS_LONG_DOUBLE_1(name)                          \
+    static __inline long double __cdecl name##l(long double _X) { \
+        return name((double)_X);                                  \
+    }
+#define _UCRT_EXTRAS_LONG_DOUBLE_2(name)                                          \
+    static __inline long double __cdecl name##l(long double _X, long double _Y) { \
+        return name((double)_X, (double)_Y);                                      \
+    }
+_UCRT_EXTRAS_LONG_DOUBLE_1(acos)
+_UCRT_EXTRAS_LONG_DOUBLE_1(asin)
+_UCRT_EXTRAS_LONG_DOUBLE_1(atan)
+_UCRT_EXTRAS_LONG_DOUBLE_1(ceil)
+_UCRT_EXTRAS_LONG_DOUBLE_1(cos)
+_UCRT_EXTRAS_LONG_DOUBLE_1(cosh)
+_UCRT_EXTRAS_LONG_DOUBLE_1(exp)
+_UCRT_EXTRAS_LONG_DOUBLE_1(fabs)
+_UCRT_EXTRAS_LONG_DOUBLE_1(floor)
+_UCRT_EXTRAS_LONG_DOUBLE_1(log)
+_UCRT_EXTRAS_LONG_DOUBLE_1(log10)
+_UCRT_EXTRAS_LONG_DOUBLE_1(sin)
+_UCRT_EXTRAS_LONG_DOUBLE_1(sinh)
+_UCRT_EXTRAS_LONG_DOUBLE_1(sqrt)
+_UCRT_EXTRAS_LONG_DOUBLE_1(tan)
+_UCRT_EXTRAS_LONG_DOUBLE_1(tanh)
+_UCRT_EXTRAS_LONG_DOUBLE_1(acosh)
+_UCRT_EXTRAS_LONG_DOUBLE_1(asinh)
+_UCRT_EXTRAS_LONG_DOUBLE_1(atanh)
+_UCRT_EXTRAS_LONG_DOUBLE_1(cbrt)
+_UCRT_EXTRAS_LONG_DOUBLE_1(erf)
+_UCRT_EXTRAS_LONG_DOUBLE_1(erfc)
+_UCRT_EXTRAS_LONG_DOUBLE_1(exp2)
+_UCRT_EXTRAS_LONG_DOUBLE_1(expm1)
+_UCRT_EXTRAS_LONG_DOUBLE_1(lgamma)
+_UCRT_EXTRAS_LONG_DOUBLE_1(log1p)
+_UCRT_EXTRAS_LONG_DOUBLE_1(log2)
+_UCRT_EXTRAS_LONG_DOUBLE_1(logb)
+_UCRT_EXTRAS_LONG_DOUBLE_1(nearbyint)
+_UCRT_EXTRAS_LONG_DOUBLE_1(rint)
+_UCRT_EXTRAS_LONG_DOUBLE_1(round)
+_UCRT_EXTRAS_LONG_DOUBLE_1(tgamma)
+_UCRT_EXTRAS_LONG_DOUBLE_1(trunc)
+_UCRT_EXTRAS_LONG_DOUBLE_2(atan2)
+_UCRT_EXTRAS_LONG_DOUBLE_2(fmod)
+_UCRT_EXTRAS_LONG_DOUBLE_2(hypot)
+_UCRT_EXTRAS_LONG_DOUBLE_2(pow)
+_UCRT_EXTRAS_LONG_DOUBLE_2(copysign)
+_UCRT_EXTRAS_LONG_DOUBLE_2(fdim)
+_UCRT_EXTRAS_LONG_DOUBLE_2(fmax)
+_UCRT_EXTRAS_LONG_DOUBLE_2(fmin)
 static __inline long double __cdecl nextafterl(long double _X, long double _Y) {
     return nexttoward((double)_X, _Y);
 }
-static __inline long double __cdecl remainderl(long double _X, long double _Y) {
-    return remainder((double)_X, (double)_Y);
-}
+_UCRT_EXTRAS_LONG_DOUBLE_2(remainder)
 static __inline long double __cdecl fmal(long double _X, long double _Y, long double _Z) {
     return fma((double)_X, (double)_Y, (double)_Z);
 }
@@ -191,6 +110,8 @@ static __inline long double __cdecl scalbnl(long double _X, int _Y) {
 static __inline long double __cdecl scalblnl(long double _X, long _Y) {
     return scalbln((double)_X, _Y);
 }
+#undef _UCRT_EXTRAS_LONG_DOUBLE_1
+#undef _UCRT_EXTRAS_LONG_DOUBLE_2
 #ifdef __cplusplus
 }
 #endif

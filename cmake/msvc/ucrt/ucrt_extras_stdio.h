@@ -13,12 +13,6 @@ static __inline int __cdecl vsscanf(char const* _Buffer, char const* _Format, va
     return __stdio_common_vsscanf(_CRT_INTERNAL_LOCAL_SCANF_OPTIONS, _Buffer, (size_t)-1, _Format, NULL,
                                   _Args);
 }
-#ifdef __cplusplus
-}
-#endif
-#ifdef __cplusplus
-extern "C" {
-#endif
 _ACRTIMP errno_t __cdecl _get_stream_buffer_pointers(FILE* _Stream, char*** _Base, char*** _Ptr,
                                                      int** _Count);
 #ifdef __cplusplus
