@@ -15,6 +15,7 @@
 #include "game/layout.hpp"
 #include "game/memory.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/pages.hpp"
 
 namespace {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                        game::Write(level + game::GameObject::Outer, level);
                    },
                    When::BeforeLoad, true}),
-    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 // Tables found by their shape: every later read through them stays inside the memory that was
 // readable at load, so what lies elsewhere is skipped, not read.

@@ -14,6 +14,7 @@
 #include "game/memory.hpp"
 #include "sandbox/pluginsdk/ui_host.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/pages.hpp"
 
 namespace {
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                      m.host().fireEvent(sandbox::GiveItemEvent, 0, &params);
                  },
                  {}}),
-    [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 TEST_F(ItemGrant, LeavesOnlyTheDrawnItemAndRefillsOnce) {
     ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
@@ -212,10 +213,10 @@ TEST_P(EmptyPools, VisitNoEntryButStillRefill) {
     EXPECT_EQ(match.world().refillCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pools, EmptyPools,
-    ::testing::Values(EmptyPoolCase{"CountZero", [](World& world) { world.setPoolCount(0); }}),
-    [](const ::testing::TestParamInfo<EmptyPoolCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pools, EmptyPools,
+                         ::testing::Values(EmptyPoolCase{"CountZero",
+                                                         [](World& world) { world.setPoolCount(0); }}),
+                         testing_support::CaseName());
 
 constexpr const char* PoolRefusedLine =
     "(onGiveItem) Error: the item pool does not have the layout this plugin knows";
@@ -308,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         game::Read<std::uintptr_t>(world.pickupComponent(0) +
                                                                    game::GameObject::ObjectClass));
                         }}),
-    [](const ::testing::TestParamInfo<RefusedPoolCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 TEST_F(ItemGrant, APoolTheGameRebuildsIsCheckedAgain) {
     ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
@@ -430,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                 game::Write(AddressOf(caller.data()) + game::GameObject::ObjectClass, PickupClass(world));
                 return AddressOf(caller.data());
             }}),
-    [](const ::testing::TestParamInfo<ChangeCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 struct CallerEndCase {
     const char* name;
@@ -475,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CallerEndCase{"BeforeItsPoolHeader", game::ItemPoolCycle::Pool, false},
                       CallerEndCase{"InsideItsPoolHeader", game::ItemPoolCycle::Pool + 8, false},
                       CallerEndCase{"AfterItsPoolHeader", CallerBytes, true}),
-    [](const ::testing::TestParamInfo<CallerEndCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 struct BoundCase {
     const char* name;
@@ -523,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"SixtyFiveEntries", 65, 1.0F, false}, BoundCase{"WeightZero", 11, 0.0F, true},
                       BoundCase{"WeightAThousand", 11, 1000.0F, true},
                       BoundCase{"WeightJustOverAThousand", 11, std::nextafter(1000.0F, 2000.0F), false}),
-    [](const ::testing::TestParamInfo<BoundCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 // One plugin object loaded again and again, as a host reloads a plugin without unloading its module:
 // each load's grants start from nothing, whatever the loads before them accepted, refused or said. The
@@ -750,8 +751,6 @@ INSTANTIATE_TEST_SUITE_P(Builds, GrantsInBuilds,
                                            BuildGrantCase{"Patched", GameBuild::Patched, true},
                                            BuildGrantCase{"Decoys", GameBuild::Decoys, true},
                                            BuildGrantCase{"PatchedLayout", GameBuild::PatchedLayout, false}),
-                         [](const ::testing::TestParamInfo<BuildGrantCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         testing_support::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/memory.hpp"
 #include "sandbox/pluginsdk/module_loader.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/platform.hpp"
 
 namespace {
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{
             "WrongFirstObject", GameBuild::WrongFirstObject, {ErrorLine}, TableStatus::Mismatch, 22, false},
         LoadCase{"WrongFirstName", GameBuild::WrongFirstName, {ErrorLine}, TableStatus::Mismatch, 22, false}),
-    [](const ::testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 // Room in this program's image for headers the test writes, which the load's search by shape reads.
 alignas(16) game::GameArray HeadersInTheImage[3];

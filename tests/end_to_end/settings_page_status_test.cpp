@@ -12,6 +12,7 @@
 
 #include "sandbox/pluginsdk/ui_host.hpp"
 #include "tests/end_to_end/match_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace {
 
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Brawl Mix is not at work: it could not find what it needs in this version of the game.",
                     UntilSupported, SwitchesKept, GamesOwnGrants},
                    true}),
-    [](const ::testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 TEST(StatusLinesAfterAReload, StartAgainAndTellOfMissingTablesWhenTheVariablesStayed) {
     sandbox::Match match(MatchIn(GameBuild::Supported));

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,7 +108,8 @@ protected:
         WriteFile(
             root_ / "tools/cmake",
             "#!/bin/sh\n" + record +
-                "[ -z \"${BRAWLMIX_MSVC_STL_DIR-}\" ] || echo \"stl $* $BRAWLMIX_MSVC_STL_DIR\" >>\"$CALLS\"\n"
+                "[ -z \"${BRAWLMIX_MSVC_STL_DIR-}\" ] || echo \"stl $* $BRAWLMIX_MSVC_STL_DIR\" "
+                ">>\"$CALLS\"\n"
                 "case \" $* \" in *\" --build \"*)\n"
                 "    echo '[1/1] Linking the stand-in'\n"
                 "    [ ! -e \"$TREE/build-fails\" ] || { echo 'stand-in.cpp:1: error: broken'; exit 1; } ;;\n"
@@ -344,6 +347,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "scripts/pictures: BRAWLMIX_JOBS must be"},
         Refusal{"TestArgument", "scripts/test default", "",
                 "scripts/test: unexpected argument \"default\"; see --help"}),
-    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sandbox/pluginsdk/frame_renderer.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/platform.hpp"
 
 namespace {
@@ -426,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "--window-png: the window is not available in this build"},
         BadInput{"JournalInAMissingFolder", "--window --journal no-such-folder/journal.txt",
                  "--journal \"no-such-folder/journal.txt\": No such file or directory", NoWindow}),
-    [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
+    testing_support::CaseName());
 
 TEST(SandboxProgram, LooksForAModuleWithoutAFolderInTheCurrentFolderOnly) {
     const ProgramRun run = RunSandbox(std::string("--module ") + testing_support::SystemLibraryName());
