@@ -357,6 +357,14 @@ std::vector<std::byte> BytesOf(const std::vector<T>& elements) {
     return {first, first + elements.size() * sizeof(T)};
 }
 
+// The world's eleven pool entries, then entries of weight 1.0 without a pickup component up to `entries`.
+std::vector<game::PoolEntry> CopyOfThePool(World& world, std::size_t entries) {
+    std::vector<game::PoolEntry> pool(entries, game::PoolEntry{0, 1.0F, 0});
+    std::memcpy(pool.data(), reinterpret_cast<const void*>(world.poolEntry(0)),
+                World::ItemCount * sizeof(game::PoolEntry));
+    return pool;
+}
+
 struct ChangeCase {
     const char* name;
     friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
@@ -403,9 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The game rebuilds its pool in another array, of the same count, whose entries do not pass.
         ChangeCase{"PoolMovedWithTheSameCount", NothingBefore,
                    [](World& world, std::vector<game::PoolEntry>& pool, std::vector<std::uint64_t>&) {
-                       pool.resize(World::ItemCount);
-                       std::memcpy(pool.data(), reinterpret_cast<const void*>(world.poolEntry(0)),
-                                   World::ItemCount * sizeof(game::PoolEntry));
+                       pool = CopyOfThePool(world, World::ItemCount);
                        pool[4].weight = 1000.5F;
                        world.setPoolData(AddressOf(pool.data()));
                        return world.poolCycle();
@@ -413,9 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The pool's data stays where it was accepted; its count grows past 64.
         ChangeCase{"PoolGrownPast64",
                    [](World& world, std::vector<game::PoolEntry>& pool) {
-                       pool.assign(65, game::PoolEntry{0, 1.0F, 0});
-                       std::memcpy(pool.data(), reinterpret_cast<const void*>(world.poolEntry(0)),
-                                   World::ItemCount * sizeof(game::PoolEntry));
+                       pool = CopyOfThePool(world, 65);
                        world.setPoolData(AddressOf(pool.data()));
                    },
                    [](World& world, std::vector<game::PoolEntry>&, std::vector<std::uint64_t>&) {
@@ -492,10 +496,8 @@ class PoolBounds : public LoadedMatch, public ::testing::WithParamInterface<Boun
 
 TEST_P(PoolBounds, PassAtTheBoundAndNotOnePastIt) {
     ASSERT_TRUE(match.setItem(selection::TeamSide::Blue, BallFreeze, true));
-    std::vector<game::PoolEntry> pool(static_cast<std::size_t>(GetParam().entries),
-                                      game::PoolEntry{0, 1.0F, 0});
-    std::memcpy(pool.data(), reinterpret_cast<const void*>(match.world().poolEntry(0)),
-                World::ItemCount * sizeof(game::PoolEntry));
+    std::vector<game::PoolEntry> pool =
+        CopyOfThePool(match.world(), static_cast<std::size_t>(GetParam().entries));
     for (std::size_t i = 0; i < World::ItemCount; ++i) {
         pool[i].weight = i == 4 ? GetParam().weight : 1.0F;
     }
