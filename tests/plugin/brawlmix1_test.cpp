@@ -7,7 +7,7 @@
 #include "host/export_record.hpp"
 #include "plugin/brawlmix1.hpp"
 #include "sandbox/pluginsdk/host.hpp"
-#include "sandbox/pluginsdk/module_loader.hpp"
+#include "tests/support/opened_module.hpp"
 
 namespace {
 
@@ -15,26 +15,22 @@ using BakkesMod::Plugin::BakkesModPlugin;
 using BakkesMod::Plugin::ExportRecord;
 using PluginHandle = std::shared_ptr<BakkesModPlugin>;
 
-class Module : public ::testing::Test {
+class Module : public testing_support::OpenedModule {
 protected:
     void SetUp() override {
-        std::string error;
-        module_ = sandbox::OpenModule(BRAWLMIX_MODULE_PATH, error);
-        ASSERT_NE(module_, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenedModule::SetUp());
         getPlugin_ = reinterpret_cast<PluginHandle* (*)()>(symbol("getPlugin"));
         deleteMe_ = reinterpret_cast<void (*)()>(symbol("deleteMe"));
         ASSERT_NE(getPlugin_, nullptr);
         ASSERT_NE(deleteMe_, nullptr);
     }
     void TearDown() override {
-        if (module_ != nullptr) {
+        if (deleteMe_ != nullptr) {
             deleteMe_();
-            sandbox::CloseModule(module_);
         }
+        OpenedModule::TearDown();
     }
-    void* symbol(const char* name) const { return sandbox::ModuleSymbol(module_, name); }
 
-    void* module_ = nullptr;
     PluginHandle* (*getPlugin_)() = nullptr;
     void (*deleteMe_)() = nullptr;
 };

@@ -16,30 +16,23 @@
 
 #include "host/plugin.hpp"
 #include "sandbox/pluginsdk/host.hpp"
-#include "sandbox/pluginsdk/module_loader.hpp"
+#include "tests/support/opened_module.hpp"
 
 namespace {
 
 using BakkesMod::Plugin::BakkesModPlugin;
 using BakkesMod::Plugin::PluginSettingsWindow;
 
-class ModuleAbi : public ::testing::Test {
+class ModuleAbi : public testing_support::OpenedModule {
 protected:
     void SetUp() override {
-        std::string error;
-        module_ = sandbox::OpenModule(BRAWLMIX_MODULE_PATH, error);
-        ASSERT_NE(module_, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenedModule::SetUp());
         image_ = static_cast<const unsigned char*>(module_);
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image_);
         ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
         nt_ = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image_ + dos->e_lfanew);
         ASSERT_EQ(nt_->Signature, IMAGE_NT_SIGNATURE);
         ASSERT_EQ(nt_->FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
-    }
-    void TearDown() override {
-        if (module_ != nullptr) {
-            sandbox::CloseModule(module_);
-        }
     }
     template <typename T>
     const T* at(DWORD rva) const {
@@ -49,7 +42,6 @@ protected:
         return nt_->OptionalHeader.DataDirectory[entry];
     }
 
-    void* module_ = nullptr;
     const unsigned char* image_ = nullptr;
     const IMAGE_NT_HEADERS64* nt_ = nullptr;
 };
@@ -119,10 +111,9 @@ TEST(StandardTypesAcrossTheBoundary, HaveMsvcsX64ReleaseSizes) {
 // address, then the two handles, each its object's address and then its count block's.
 TEST_F(ModuleAbi, ThePluginBaseIsItsTableThenTheTwoHandles) {
     using Construct = void (*)(void* object);
-    const auto construct = reinterpret_cast<Construct>(
-        sandbox::ModuleSymbol(module_, "??0BakkesModPlugin@Plugin@BakkesMod@@QEAA@XZ"));
-    const auto destroy = reinterpret_cast<Construct>(
-        sandbox::ModuleSymbol(module_, "??1BakkesModPlugin@Plugin@BakkesMod@@QEAA@XZ"));
+    const auto construct =
+        reinterpret_cast<Construct>(symbol("??0BakkesModPlugin@Plugin@BakkesMod@@QEAA@XZ"));
+    const auto destroy = reinterpret_cast<Construct>(symbol("??1BakkesModPlugin@Plugin@BakkesMod@@QEAA@XZ"));
     ASSERT_NE(construct, nullptr);
     ASSERT_NE(destroy, nullptr);
     alignas(BakkesModPlugin) unsigned char bytes[40];
@@ -138,8 +129,7 @@ TEST_F(ModuleAbi, ThePluginBaseIsItsTableThenTheTwoHandles) {
         std::memcpy(&value, bytes + offset, sizeof value);
         return value;
     };
-    EXPECT_EQ(word(0), reinterpret_cast<std::uintptr_t>(
-                           sandbox::ModuleSymbol(module_, "??_7BakkesModPlugin@Plugin@BakkesMod@@6B@")));
+    EXPECT_EQ(word(0), reinterpret_cast<std::uintptr_t>(symbol("??_7BakkesModPlugin@Plugin@BakkesMod@@6B@")));
     EXPECT_EQ(word(8), 8u);
     EXPECT_NE(word(16), 0u);
     EXPECT_EQ(word(24), 16u);
@@ -173,12 +163,10 @@ TEST(StandardTypesAcrossTheBoundary, AStringFromTheModuleHasMsvcsLayout) {
 // The plugin base has no virtual destructor: onLoad is slot 0, onUnload slot 1, and the slot before
 // the table points at MSVC's x64 locator of the type (signature 1, its own address as an offset).
 TEST_F(ModuleAbi, ThePluginBasesTableHoldsOnLoadThenOnUnload) {
-    const auto* table = static_cast<void* const*>(
-        sandbox::ModuleSymbol(module_, "??_7BakkesModPlugin@Plugin@BakkesMod@@6B@"));
+    const auto* table = static_cast<void* const*>(symbol("??_7BakkesModPlugin@Plugin@BakkesMod@@6B@"));
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table[0], sandbox::ModuleSymbol(module_, "?onLoad@BakkesModPlugin@Plugin@BakkesMod@@UEAAXXZ"));
-    EXPECT_EQ(table[1],
-              sandbox::ModuleSymbol(module_, "?onUnload@BakkesModPlugin@Plugin@BakkesMod@@UEAAXXZ"));
+    EXPECT_EQ(table[0], symbol("?onLoad@BakkesModPlugin@Plugin@BakkesMod@@UEAAXXZ"));
+    EXPECT_EQ(table[1], symbol("?onUnload@BakkesModPlugin@Plugin@BakkesMod@@UEAAXXZ"));
     const auto* locator = static_cast<const unsigned char*>(table[-1]);
     std::uint32_t signature = 0;
     std::uint32_t self = 0;
