@@ -43,14 +43,13 @@ set(CMAKE_AR /usr/lib/llvm-16/bin/llvm-lib)
 set(CMAKE_RC_COMPILER /usr/lib/llvm-16/bin/llvm-rc)
 set(CMAKE_MT /usr/lib/llvm-16/bin/llvm-mt)
 
-# The release runtime in DLLs (/MD), as the host's; cl.exe's version 19.39, the one this STL expects.
-# WCHAR is wchar_t, as in the Windows SDK. The STL's vectorised algorithms need per-function target
-# attributes under clang: they stay off.
+# The release runtime in DLLs (/MD), as the host's, and the flags the sysroot's runtime and STL were
+# compiled with (cmake/msvc/make-sysroot).
 set(include_flags "")
 foreach(folder ${BRAWLMIX_MSVC_SYSTEM_INCLUDES})
     string(APPEND include_flags " /imsvc ${folder}")
 endforeach()
-set(common "-fms-compatibility-version=19.39 -DWINE_UNICODE_NATIVE -D_USE_STD_VECTOR_ALGORITHMS=0${include_flags}")
+set(common "${BRAWLMIX_MSVC_SHARED_FLAGS}${include_flags}")
 set(CMAKE_C_FLAGS_INIT "${common}")
 set(CMAKE_CXX_FLAGS_INIT "${common} /EHsc /GR")
 set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreadedDLL)
