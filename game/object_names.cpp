@@ -8,24 +8,6 @@
 
 namespace game {
 
-// Only up to the terminator: the rest of the 2072-byte entry may not even be mapped.
-template <ReadCheck check>
-NameText ReadNameText(std::uintptr_t entry, std::size_t readableUnits, char* out) {
-    const std::uintptr_t text = entry + NameEntry::NameText;
-    const std::size_t units = std::min(readableUnits, NameEntry::MaxUnits);
-    for (std::size_t length = 0; length < units; ++length) {
-        const auto unit = Read<char16_t, check>(text + length * sizeof(char16_t));
-        if (unit == 0) {
-            return {{out, length}, true};
-        }
-        out[length] = NarrowUnit(unit);
-    }
-    return {{out, units}, false};
-}
-
-template NameText ReadNameText<ReadCheck::Checked>(std::uintptr_t, std::size_t, char*);
-template NameText ReadNameText<ReadCheck::Unchecked>(std::uintptr_t, std::size_t, char*);
-
 std::string NameEntryText(std::uintptr_t entry) {
     char text[NameEntry::MaxUnits];
     return std::string(ReadNameText(entry, NameEntry::MaxUnits, text).text);

@@ -2,6 +2,7 @@
 // Object names as the game's event names spell them: "Function TAGame.ItemPoolCycle_TA.RefillPool",
 // one byte per UTF-16 unit; a name that cannot be read shows as "UnknownName".
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,10 +30,29 @@ struct NameText {
     bool terminated = false;
 };
 
-// The entry's units narrowed into `out` (room for NameEntry::MaxUnits bytes), up to the terminator.
-// Unterminated when the text fills the entry or would run past `readableUnits`.
-template <ReadCheck check = ReadCheck::Checked>
-NameText ReadNameText(std::uintptr_t entry, std::size_t readableUnits, char* out);
+// For a reader that needs nothing of the units but their narrowed text.
+struct IgnoreUnits {
+    void operator()(char16_t) const {}
+};
+
+// The entry's units narrowed into `out` (room for NameEntry::MaxUnits bytes), up to the terminator,
+// each unit of the text also handed to `seeUnit` as read. Unterminated when the text fills the entry
+// or would run past `readableUnits`. Only up to the terminator: the rest of the 2072-byte entry may
+// not even be mapped.
+template <ReadCheck check = ReadCheck::Checked, typename SeeUnit = IgnoreUnits>
+NameText ReadNameText(std::uintptr_t entry, std::size_t readableUnits, char* out, SeeUnit seeUnit = {}) {
+    const std::uintptr_t text = entry + NameEntry::NameText;
+    const std::size_t units = std::min(readableUnits, NameEntry::MaxUnits);
+    for (std::size_t length = 0; length < units; ++length) {
+        const auto unit = Read<char16_t, check>(text + length * sizeof(char16_t));
+        if (unit == 0) {
+            return {{out, length}, true};
+        }
+        seeUnit(unit);
+        out[length] = NarrowUnit(unit);
+    }
+    return {{out, units}, false};
+}
 
 // The text of the name entry at `entry`: its units up to the first 0 unit, at most 1024.
 std::string NameEntryText(std::uintptr_t entry);

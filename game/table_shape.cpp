@@ -200,17 +200,20 @@ std::pair<std::int64_t, std::int64_t> Stretch(std::int64_t from, std::int64_t to
     return {from + k * span / samples, from + (k + 1) * span / samples};
 }
 
-// The name of `index` in the candidate name table; nullopt where it cannot be read.
 // The text of a candidate's name entry (its pointer may be null), written to `out` (room for
-// NameEntry::MaxUnits bytes); nullopt where it runs out of readable memory or fills the whole entry.
-std::optional<std::string_view> EntryText(std::uintptr_t entry, const ReadableMemory& readable, char* out) {
+// NameEntry::MaxUnits bytes), each unit handed to `seeUnit`; nullopt where it runs out of readable
+// memory or fills the whole entry.
+template <typename SeeUnit = IgnoreUnits>
+std::optional<std::string_view> EntryText(std::uintptr_t entry, const ReadableMemory& readable, char* out,
+                                          SeeUnit seeUnit = {}) {
     if (entry == 0) {
         return std::nullopt;
     }
-    const NameText read = ReadNameText<Unchecked>(entry, ReadableUnits(entry, &readable), out);
+    const NameText read = ReadNameText<Unchecked>(entry, ReadableUnits(entry, &readable), out, seeUnit);
     return read.terminated ? std::optional(read.text) : std::nullopt;
 }
 
+// The name of `index` in the candidate name table; nullopt where it cannot be read.
 std::optional<std::string> NameOf(const GameArray& names, std::int32_t index,
                                   const ReadableMemory& readable) {
     if (index < 0 || index >= names.count) {
@@ -239,18 +242,17 @@ struct NameTally {
 
     void take(std::uintptr_t entry, const ReadableMemory& readable) {
         char out[NameEntry::MaxUnits];
-        const auto text = EntryText(entry, readable, out);
+        // By the units as read: one above 0xFF is not printable ASCII, whatever its low byte narrows to.
+        std::size_t printableUnits = 0;
+        const auto text = EntryText(entry, readable, out, [&printableUnits](char16_t unit) {
+            printableUnits += unit >= 0x20 && unit <= 0x7E ? 1 : 0;
+        });
         if (!text || text->empty() || text->size() > LongestNameText) {
             return;
         }
         ++texts;
         units += text->size();
-        // By the units, read again: one above 0xFF is not printable ASCII, whatever its low byte narrows to.
-        const std::uintptr_t first = entry + NameEntry::NameText;
-        for (std::size_t i = 0; i < text->size(); ++i) {
-            const auto unit = Read<char16_t, ReadCheck::Unchecked>(first + i * sizeof(char16_t));
-            printable += unit >= 0x20 && unit <= 0x7E ? 1 : 0;
-        }
+        printable += printableUnits;
     }
     bool passes() const { return texts >= NameTextsNeeded && printable * 10 >= units * 9; }
 };
