@@ -16,7 +16,7 @@ struct LoadState {
     TableStatus status = TableStatus::NotFound;
     // The game's script functions by full name, taken at the first lookup and never retaken.
     ScriptFunctionMap scriptFunctions;
-    // Opened by the first load, closed with the state.
+    // Opened by the first load that hooks the grants, closed with the state.
     MappingView mappings;
 };
 

@@ -88,8 +88,6 @@ void Brawlmix1::onLoad() {
 
     game::LoadState& loaded = moduleState.game;
     selection::GrantState& grants = moduleState.grants;
-    // The view that the grants' checks ask; the module's state closes it as the module goes.
-    loaded.mappings.open();
     game::FoundTables found;
     guarded([&] { found = game::LocateTables(); });
     loaded.tables = std::move(found.tables);

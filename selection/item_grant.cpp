@@ -38,6 +38,8 @@ std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& funct
 }
 
 void prepareGrants(GrantState& grants, game::LoadState& loaded) {
+    // The view that the pool checks ask; the module's state closes it as the module goes.
+    loaded.mappings.open();
     RefillCache& cache = grants.refill;
     if (cache.cachedRefillFunction == 0) {
         // Made before the hook, so no grant makes it. Should it find nothing, the first grant's

@@ -39,7 +39,8 @@ struct GrantState {
 std::uintptr_t refillFunction(RefillCache& cache, game::ScriptFunctionMap& functions,
                               const game::LocatedTables& tables);
 
-// At a load with verified tables, before any grant: looks the refill function up and notes its class.
+// At a load with verified tables, before any grant: opens the mappings view the pool checks ask,
+// looks the refill function up and notes its class.
 // A lookup that finds nothing leaves no function map behind it.
 void prepareGrants(GrantState& grants, game::LoadState& loaded);
 
