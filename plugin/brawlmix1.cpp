@@ -33,18 +33,7 @@ void Brawlmix1::onGiveItem(ActorWrapper caller, void* params) {
 
 void Brawlmix1::drawSettingsPage() {
     ui::PageStatus status;
-    const game::LoadState& loaded = moduleState.game;
-    switch (loaded.status) {
-        case game::TableStatus::Verified:
-            status.tables = ui::PageStatus::Tables::Verified;
-            break;
-        case game::TableStatus::Mismatch:
-            status.tables = ui::PageStatus::Tables::NotSupported;
-            break;
-        case game::TableStatus::NotFound:
-            status.tables = ui::PageStatus::Tables::NotFound;
-            break;
-    }
+    status.tables = moduleState.game.status;
     status.poolRefused = moduleState.grants.poolCheck.poolRefused.load();
     status.lastGrant = moduleState.grants.lastGrant.last();
     guarded([&] { ui::drawSettingsPage(*managerHandle, catalogue, tablesVerified, status); });

@@ -79,17 +79,17 @@ constexpr const char* UntilSupportedLine =
 
 // Whether the plugin draws the offline grants: its tables verified and no item pool refused.
 bool atWork(const PageStatus& status) {
-    return status.tables == PageStatus::Tables::Verified && !status.poolRefused;
+    return status.tables == game::TableStatus::Verified && !status.poolRefused;
 }
 
 // Why the plugin stands aside, when it does.
 const char* notAtWorkLine(const PageStatus& status) {
     switch (status.tables) {
-        case PageStatus::Tables::NotFound:
+        case game::TableStatus::NotFound:
             return "Brawl Mix is not at work: it could not find what it needs in this version of the game.";
-        case PageStatus::Tables::NotSupported:
+        case game::TableStatus::Mismatch:
             return "Brawl Mix is not at work: it does not know this version of the game.";
-        case PageStatus::Tables::Verified:
+        case game::TableStatus::Verified:
             break;
     }
     // The tables verified, an item pool was refused.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/table_locator.hpp"
 #include "host/cvar.hpp"
 #include "selection/grant_record.hpp"
 #include "selection/item_catalogue.hpp"
@@ -15,10 +16,8 @@ inline constexpr const char* SettingsTitle = "Brawl Mix";
 
 // What the page's status lines tell besides the switches.
 struct PageStatus {
-    // How the last load went with the game's tables: verified, found but not the supported build's,
-    // or not found. How they were found is the console's to tell.
-    enum class Tables { NotFound, NotSupported, Verified };
-    Tables tables = Tables::NotFound;
+    // The last load's verdict on the game's tables. How they were found is the console's to tell.
+    game::TableStatus tables = game::TableStatus::NotFound;
     // A grant since the load found an item pool it did not recognise and left it alone.
     bool poolRefused = false;
     selection::GrantSeen lastGrant;
