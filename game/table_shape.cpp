@@ -392,7 +392,7 @@ void FindShapedHeaders(std::span<const std::byte> bytes, std::vector<std::size_t
 }
 
 // Of 64 sampled entries (the first 16, then the first non-null at or after each of 48 evenly spaced
-// indices, before the next), at least 48 are texts of 1 to 1,023 units, at least 90 % of their bytes
+// indices, before the next), at least 48 are texts of 1 to 1,023 units, at least 90 % of their units
 // printable ASCII.
 bool IsNameTable(const GameArray& header, const ReadableMemory& readable) {
     const Elements elements{header, readable};
