@@ -149,6 +149,21 @@ bool OutputFilesWritable(const SandboxOptions& options) {
             }
         }
     }
+    // Both pictures would be written beside the one place and moved there in turn: one would be lost.
+    if (options.settingsPng && options.windowPng && *options.settingsPng != "-") {
+        std::error_code settingsError;
+        std::error_code windowError;
+        const auto settings =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(*options.settingsPng), settingsError);
+        const auto window =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(*options.windowPng), windowError);
+        if (!settingsError && !windowError && settings == window) {
+            std::fprintf(stderr,
+                         "brawlmix-sandbox: --settings-png and --window-png name the same file \"%s\"\n",
+                         options.windowPng->c_str());
+            return false;
+        }
+    }
     return true;
 }
 

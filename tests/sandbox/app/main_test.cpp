@@ -466,6 +466,22 @@ TEST(SandboxProgram, RefusesAPicturePathItCannotWriteBeforeTheMatch) {
     std::filesystem::remove_all(dir);
 }
 
+// Written beside one place and moved there in turn, one of the two pictures would be lost.
+TEST(SandboxProgram, RefusesBothPicturesToOneFile) {
+    const auto dir = TestFolder("files");
+    // One name absolute, the other relative to the current folder.
+    const ProgramRun run = RunSandbox("--grants 10000000 --settings-png \"" + (dir / "page.png").string() +
+                                      "\" --window-png \"" +
+                                      (std::filesystem::relative(dir) / "." / "page.png").string() + "\"");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err,
+                HasSubstr(sandbox::BuildRendersFrames() ? "--settings-png and --window-png name the same file"
+                                                        : "pictures are not available"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "page.png"));
+    std::filesystem::remove_all(dir);
+}
+
 // The check that an output file can be written opens it without changing it: a run that then stops
 // before writing leaves a file that was already there as it was.
 TEST(SandboxProgram, ARunThatStopsBeforeWritingLeavesAnExistingFileAsItWas) {
