@@ -35,11 +35,18 @@ done
     fail "the rows are not in the program's order of benchmarks"
 grep -qF "One run on bench-host, 2027-01-01T01:00:00+00:00:" "$work/table.md" || fail "the table does not say where and when"
 
+echo '{}' >"$work/notarun.json"
 status() { "$@" >/dev/null 2>&1; echo $?; }
 # Each case after a valid run and output, so a case that is not refused renders and fails here.
 for arguments in "--core x" "--core=-1" "--repetitions 0" "--bogus" "--out $work/missing/table.md" "--out $work" \
-    "--from-json $work/none.json"; do
+    "--from-json $work/none.json" "--from-json $work/notarun.json"; do
     # shellcheck disable=SC2086
     [ "$(status "$table" --from-json "$work/run.json" --out "$work/ok.md" $arguments)" = 2 ] ||
         fail "\"$arguments\" is not refused with status 2"
 done
+if [ -c /dev/full ]; then
+    errors=$("$table" --from-json "$work/run.json" --out - 2>&1 >/dev/full)
+    [ $? = 1 ] || fail "a failed write to standard output does not end with status 1"
+    [ "$errors" = "scripts/bench-table: cannot write to standard output: No space left on device" ] ||
+        fail "a failed write to standard output says \"$errors\""
+fi
