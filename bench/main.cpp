@@ -353,6 +353,28 @@ std::optional<std::string> RefusedFlag(const std::vector<char*>& arguments) {
     return std::nullopt;
 }
 
+// The arguments in the forms Google Benchmark reads: -h is --help, as in every other program of the
+// project, and `--flag value` is `--flag=value` for each flag that takes a value. A value that looks
+// like an option stays apart, to be refused as missing.
+std::vector<std::string> CommonForms(const std::vector<std::string>& arguments) {
+    std::vector<std::string> forms;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto takesValue = [&](const FlagRule& rule) {
+            return !rule.alone && argument == "--" + std::string(rule.name);
+        };
+        if (argument == "-h") {
+            forms.emplace_back("--help");
+        } else if (i > 0 && i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0 &&
+                   std::any_of(std::begin(FlagRules), std::end(FlagRules), takesValue)) {
+            forms.push_back(argument + "=" + arguments[++i]);
+        } else {
+            forms.push_back(argument);
+        }
+    }
+    return forms;
+}
+
 // Whether `path` can be opened for writing, as the file reporter will open it; a file this makes is
 // taken away again, so a refusal leaves nothing behind.
 bool CanWrite(const std::string& path) {
@@ -382,13 +404,10 @@ std::unique_ptr<benchmark::BenchmarkReporter> ReporterFor(const std::string& for
 //-------------------------------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
-    // -h is --help, as in every other program of the project.
-    std::string help = "--help";
-    std::vector<char*> arguments(argv, argv + argc);
-    for (char*& argument : arguments) {
-        if (std::string_view(argument) == "-h") {
-            argument = help.data();
-        }
+    std::vector<std::string> texts = CommonForms(std::vector<std::string>(argv, argv + argc));
+    std::vector<char*> arguments;
+    for (std::string& text : texts) {
+        arguments.push_back(text.data());
     }
     if (const auto refused = RefusedFlag(arguments)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], refused->c_str());

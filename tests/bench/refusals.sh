@@ -51,3 +51,6 @@ if [ -c /dev/full ]; then
     "$@" --benchmark_filter=BM_LaterLookupMissing --benchmark_min_time=0.001 >/dev/full 2>/dev/null
     [ $? = 1 ] || fail "a failed write to standard output does not end with status 1"
 fi
+# --flag value is --flag=value, as in the project's other programs.
+listed=$("$@" --benchmark_list_tests --benchmark_filter BM_LaterLookupMissing 2>&1 | tr -d '\r')
+[ "$listed" = BM_LaterLookupMissing ] || fail "--benchmark_filter VALUE does not filter: $listed"
