@@ -93,8 +93,8 @@ protected:
         root_ =
             fs::temp_directory_path() / ("brawlmix-scripts-test-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(root_);
-        for (const char* script :
-             {"scripts/test", "scripts/fuzz", "scripts/sandbox", "scripts/pictures", "scripts/settings.sh"}) {
+        for (const char* script : {"scripts/test", "scripts/fuzz", "scripts/sandbox", "scripts/pictures",
+                                   "scripts/bench-table", "scripts/settings.sh"}) {
             fs::create_directories((root_ / script).parent_path());
             fs::copy_file(fs::path(BRAWLMIX_SOURCE_DIR) / script, root_ / script);
         }
@@ -295,6 +295,16 @@ TEST_F(Scripts, SandboxSaysItBuildsAndShowsTheBuildWhereAPersonWatchesOrItFails)
             EXPECT_THAT(program[0], HasSubstr("brawlmix-sandbox --blue Tornado --fast "));
         }
     }
+}
+
+// scripts/bench-table builds as the other scripts do: a failed build shows its output and runs nothing.
+TEST_F(Scripts, BenchTableShowsAFailedBuildAndRunsNothing) {
+    WriteFile(root_ / "build-fails", "");
+    const ScriptRun result = run("scripts/bench-table --out table.md");
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("stand-in.cpp:1: error: broken"));
+    EXPECT_THAT(result.output, HasSubstr("scripts/bench-table: the build failed (its output is above)"));
+    EXPECT_FALSE(fs::exists(root_ / "table.md"));
 }
 
 struct Refusal {
