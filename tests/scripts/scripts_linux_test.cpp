@@ -351,6 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FuzzJobs", "scripts/fuzz", "BRAWLMIX_JOBS=2x", "scripts/fuzz: BRAWLMIX_JOBS must be"},
         Refusal{"PicturesTwoFolders", "scripts/pictures docs more", "",
                 "scripts/pictures: unexpected argument \"more\"; usage: scripts/pictures [FOLDER]"},
+        Refusal{"PicturesMissingFolder", "scripts/pictures no-such-folder", "",
+                "scripts/pictures: no folder \"no-such-folder\" to draw the pictures in"},
         Refusal{"PicturesUnknownOption", "scripts/pictures --fast", "",
                 "scripts/pictures: unknown option \"--fast\""},
         Refusal{"PicturesJobs", "scripts/pictures", "BRAWLMIX_JOBS=none",
