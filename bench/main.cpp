@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -255,10 +254,7 @@ bool OneOf(const std::string& value, std::initializer_list<std::string_view> wor
 
 // The truth values the library reads, in any letter case.
 bool Truth(const std::string& value) {
-    std::string lower = value;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return OneOf(lower, {"true", "false", "yes", "no", "on", "off", "1", "0"});
+    return OneOf(sandbox::Lower(value), {"true", "false", "yes", "no", "on", "off", "1", "0"});
 }
 
 bool WholeNumber(const std::string& value, long long least) {

@@ -1,7 +1,10 @@
 #pragma once
 // printf-style formatting into a std::string, for the sandbox's and the benchmark program's lines. The
-// compiler checks each call's arguments against its format, as it checks printf's.
+// compiler checks each call's arguments against its format, as it checks printf's. And their words in
+// lower case, for command lines that take any case.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -34,6 +37,13 @@ inline std::string Format(const char* format, ...) {
         std::vsnprintf(text.data(), text.size() + 1, format, values);
     }
     va_end(values);
+    return text;
+}
+
+// ASCII letters in lower case; other bytes as they are.
+inline std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 

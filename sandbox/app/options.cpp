@@ -17,6 +17,8 @@
 #include <set>
 #include <utility>
 
+#include "sandbox/app/format.hpp"
+
 namespace sandbox {
 
 namespace {
@@ -51,12 +53,6 @@ constexpr std::array<NamedGameBuild, 11> GameBuilds = {{
 //-------------------------------------------------------------------------------------------------
 // [SECTION] The options' values: items by either name, lists of them, numbers
 //-------------------------------------------------------------------------------------------------
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
