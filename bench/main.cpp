@@ -418,6 +418,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 2;
     }
+    const bool outExisted = !outFile.empty() && std::filesystem::exists(outFile);
     if (!outFile.empty() && !CanWrite(outFile)) {
         std::fprintf(stderr, "%s: cannot write --benchmark_out=%s: %s\n", argv[0], outFile.c_str(),
                      std::strerror(errno));
@@ -432,8 +433,17 @@ int main(int argc, char** argv) {
     const bool toFile = !outFile.empty() && outFormat != "csv";
     const auto file = ReporterFor(outFormat);
     RatioReporter fileReporter(*file, dynamic_cast<benchmark::ConsoleReporter*>(file.get()) != nullptr);
-    benchmark::RunSpecifiedBenchmarks(&displayReporter, toFile ? &fileReporter : nullptr);
+    const std::size_t matched =
+        benchmark::RunSpecifiedBenchmarks(&displayReporter, toFile ? &fileReporter : nullptr);
     benchmark::Shutdown();
+    // A filter that matches nothing, or is no regular expression: the library has said so and run
+    // nothing, but has made the output file (one that was there it has emptied).
+    if (matched == 0) {
+        if (!outFile.empty() && !outExisted) {
+            std::remove(outFile.c_str());
+        }
+        return 2;
+    }
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "%s: cannot write the results to standard output: %s\n", argv[0],

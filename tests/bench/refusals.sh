@@ -1,7 +1,7 @@
 #!/bin/sh
 # The benchmark program refuses what it cannot do before it runs anything: a flag it does not know, a
-# value a flag does not take and an output file it cannot write with status 2 and a message naming
-# them, standard output it cannot write with status 1. -h is --help.
+# value a flag does not take, a filter that matches nothing and an output file it cannot write with
+# status 2 and a message naming them, standard output it cannot write with status 1. -h is --help.
 #   refusals.sh [EMULATOR ...] BENCH   (a cross build's program runs under its emulator: Wine)
 status() { "$@" >/dev/null 2>&1; echo $?; }
 fail() { echo "$1" >&2; exit 1; }
@@ -34,6 +34,8 @@ done <<'TABLE'
 --benchmark_context=nopair|--benchmark_context=nopair: the flag takes key=value pairs
 --benchmark_out=|--benchmark_out=: the flag takes a file name
 --v=loud|--v=loud: the flag takes a whole number from 0
+--benchmark_filter=NoSuchBenchmark|Failed to match any benchmarks against regex: NoSuchBenchmark
+--benchmark_filter=[|Could not compile benchmark re
 TABLE
 
 for help in -h --help; do
@@ -47,6 +49,10 @@ done
 [ "$(status "$@" --benchmark_filter=BM_LaterLookupMissing --benchmark_out=/nonexistent/out.json)" = 2 ] ||
     fail "an output file in a missing directory is not refused with status 2"
 [ ! -e /nonexistent/out.json ] || fail "the refused output file was written"
+out=no-match-$$.json  # relative: the same file for a program under Wine
+[ "$(status "$@" --benchmark_filter=NoSuchBenchmark "--benchmark_out=$out")" = 2 ] ||
+    fail "a filter that matches nothing is not refused with status 2"
+[ ! -e "$out" ] || { rm -f "$out"; fail "a filter that matches nothing leaves an output file"; }
 if [ -c /dev/full ]; then
     "$@" --benchmark_filter=BM_LaterLookupMissing --benchmark_min_time=0.001 >/dev/full 2>/dev/null
     [ $? = 1 ] || fail "a failed write to standard output does not end with status 1"
