@@ -381,9 +381,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     if (options.window && (given.count("--grants") || options.json || options.reload || options.settingsPng ||
                            options.windowPng)) {
         return UsageError{
-            "--window plays until it is closed: --grants, --json, --reload, --settings-png and --window-png "
-            "do "
-            "not go with it"};
+            "--window plays until it is closed: --grants, --json, --reload, --settings-png and "
+            "--window-png do not go with it"};
     }
     if (options.journal && !options.window) {
         return UsageError{"--journal goes with --window"};
